@@ -1,0 +1,14 @@
+// The host's own record of the running saver, shared by its window and its default handling.
+#pragma once
+
+#include <windows.h>
+
+struct SaverHostRecord {
+    bool preview;        // the saver window is a child of another program's window
+    bool closing;        // a close request has been posted; everything goes to DefWindowProcA
+    POINT cursor;        // the cursor position moves are measured from
+    HWND saverWindow;    // set once the saver window's creation has returned
+};
+
+// Lives for the process; set up by the host before it creates the saver window.
+extern SaverHostRecord SaverHost;

@@ -1,0 +1,17 @@
+// What the screen-saver host expects of the program, and what it offers it.
+#pragma once
+
+#include <windows.h>
+
+// Provided by the program.
+LRESULT WINAPI SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI DialogClassHook(HANDLE instance);
+
+// Provided by the host: default saver handling, closing on input and hiding the cursor.
+LRESULT WINAPI SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Dialog 2003, the configuration dialog the host runs.
+constexpr int ConfigDialogId = 2003;
+// Icon 100, the saver window class's icon.
+constexpr int SaverIconId = 100;

@@ -1,0 +1,99 @@
+// Creates the saver window the program draws in and runs its message loop.
+#include "host/saver_window_host.h"
+
+#include "host/host_state.h"
+#include "host/saver_host.h"
+
+namespace {
+
+constexpr const char* SaverClassName = "WindowsScreenSaverClass";
+
+// Between the host and SaverWindowProc: remembers the cursor before creation, and posts
+// the quit message before destruction.
+LRESULT WINAPI HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        GetCursorPos(&SaverHost.cursor);
+        if (!SaverHost.preview)
+            ShowCursor(FALSE);
+        break;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        break;
+    }
+    return SaverWindowProc(window, message, wParam, lParam);
+}
+
+bool RegisterSaverClass(HINSTANCE instance)
+{
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    windowClass.lpfnWndProc = HostWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(SaverIconId));
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = SaverClassName;
+    return RegisterClassA(&windowClass) != 0;
+}
+
+int RunMessageLoop()
+{
+    MSG message;
+    BOOL got;
+    while ((got = GetMessageA(&message, nullptr, 0, 0)) != 0) {
+        if (got == -1)
+            return -1;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+} // namespace
+
+int RunSaver(HINSTANCE instance)
+{
+    // One saver at a time: a second start shows the first one again and leaves.
+    if (HWND running = FindWindowA(SaverClassName, nullptr)) {
+        SetForegroundWindow(running);
+        return 0;
+    }
+    if (!RegisterSaverClass(instance))
+        return -1;
+
+    SaverHost = {};
+    // The whole virtual screen, all monitors, in real pixels (the process is DPI aware).
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, SaverClassName, "Screen Saver", WS_POPUP | WS_VISIBLE,
+                                  left, top, width, height, nullptr, nullptr, instance, nullptr);
+    if (!window)
+        return -1;
+    SaverHost.saverWindow = window;
+    SetForegroundWindow(window);
+    return RunMessageLoop();
+}
+
+int RunPreview(HINSTANCE instance, HWND parent)
+{
+    if (!parent || !IsWindow(parent))
+        return -1;
+    if (!RegisterSaverClass(instance))
+        return -1;
+
+    SaverHost = {};
+    SaverHost.preview = true;
+    RECT area;
+    GetClientRect(parent, &area);
+    HWND window = CreateWindowExA(0, SaverClassName, "Preview", WS_CHILD | WS_VISIBLE, 0, 0,
+                                  area.right - area.left, area.bottom - area.top, parent, nullptr,
+                                  instance, nullptr);
+    if (!window)
+        return -1;
+    SaverHost.saverWindow = window;
+    return RunMessageLoop();
+}

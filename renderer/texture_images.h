@@ -1,0 +1,29 @@
+// The five pictures of the watch as RGBA texture images, and their upload to GL.
+// Platform-free interface; the loader behind it reads the program's bitmap resources.
+#pragma once
+
+#include <cstdint>
+
+enum TextureSlotIndex { DialFace, TachymeterRing, DateRing, CaseBack, CaseSide, TextureSlotCount };
+
+struct TextureSlot {
+    int bitmapId;              // bitmap resource number
+    int size;                  // texels along each side (square)
+    bool keyed;                // exact (0, 255, 0) becomes transparent grey
+    uint8_t* pixels;           // size * size RGBA texels, bottom row first; zero until loaded
+    unsigned int textureName;  // GL name from the last scene setup, 0 when none
+};
+
+// In loading and upload order.
+extern TextureSlot TextureSlots[TextureSlotCount];
+
+// Fills the five image buffers from the bitmap resources; a bitmap that cannot be
+// loaded leaves its buffer as it was.
+void LoadTextureImages();
+
+// Turns one picture's pixels (32-bit B, G, R, x; top row first, size * size) into the
+// slot layout: R, G, B, A texels, bottom row first, alpha 255 but for key texels.
+void ConvertPicturePixels(const uint8_t* bgrxTopDown, int size, bool keyed, uint8_t* rgbaBottomUp);
+
+// Binds name, sets repeat wrapping and linear filtering, and uploads level 0.
+void UploadTexture(unsigned int name, int size, const uint8_t* pixels);

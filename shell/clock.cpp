@@ -1,0 +1,16 @@
+// Reads the platform's local clock into the snapshot.
+#include "shell/clock.h"
+
+#include <windows.h>
+
+static_assert(sizeof(LocalTime) == sizeof(SYSTEMTIME), "LocalTime mirrors SYSTEMTIME field for field");
+
+LocalTime LocalTimeRecord{};
+
+void RefreshLocalTime()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    LocalTimeRecord = {now.wYear,   now.wMonth,  now.wDayOfWeek, now.wDay,
+                       now.wHour,   now.wMinute, now.wSecond,    now.wMilliseconds};
+}

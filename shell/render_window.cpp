@@ -1,0 +1,169 @@
+// The render window: its pixel format and GL context, its frame and stopwatch timers,
+// one frame per paint, and the hand-over of input to the host.
+#include "shell/render_window.h"
+
+#include "host/saver_host.h"
+#include "renderer/frame.h"
+#include "renderer/scene.h"
+#include "settings/settings_record.h"
+#include "shell/clock.h"
+#include "shell/saver_handles.h"
+#include "shell/stopwatch.h"
+
+namespace {
+
+constexpr UINT_PTR FrameTimer = 101;
+constexpr UINT FrameTimerMilliseconds = 33;
+constexpr UINT_PTR StopwatchTimer = 102;
+constexpr UINT StopwatchTimerMilliseconds = 166;
+
+// Double-buffered RGBA with a depth buffer, which every frame clears and tests against.
+constexpr PIXELFORMATDESCRIPTOR PixelFormatRequest = {
+    sizeof(PIXELFORMATDESCRIPTOR), 1, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
+    PFD_TYPE_RGBA, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0, 0, PFD_MAIN_PLANE, 0, 0, 0, 0,
+};
+
+// Owned by the render window: made on its creation, released on its destruction.
+struct RenderSurfaceRecord {
+    HDC deviceContext;
+    HGLRC glContext;
+    bool glReady;  // the context exists and is current: only then is GL called
+};
+RenderSurfaceRecord RenderSurface{};
+
+bool RunningUnderWine()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+void CreateSurface(HWND window)
+{
+    RenderSurface = {};
+    RenderSurface.deviceContext = GetDC(window);
+    const int format = ChoosePixelFormat(RenderSurface.deviceContext, &PixelFormatRequest);
+    if (format == 0 || !SetPixelFormat(RenderSurface.deviceContext, format, &PixelFormatRequest))
+        return;
+    // HACK: Wine shows a child window's GL frames on the X screen only when the top-level
+    // window has a pixel format too. Windows itself needs no such thing.
+    if (RunningUnderWine()) {
+        HWND topLevel = GetAncestor(window, GA_ROOT);
+        HDC topLevelContext = GetDC(topLevel);
+        SetPixelFormat(topLevelContext, format, &PixelFormatRequest);
+        ReleaseDC(topLevel, topLevelContext);
+    }
+    RenderSurface.glContext = wglCreateContext(RenderSurface.deviceContext);
+    RenderSurface.glReady =
+        RenderSurface.glContext && wglMakeCurrent(RenderSurface.deviceContext, RenderSurface.glContext);
+}
+
+LRESULT OnCreate(HWND window)
+{
+    CreateSurface(window);
+    SetTimer(window, FrameTimer, FrameTimerMilliseconds, nullptr);
+    if (SaverSettings.Stopuhr != 0)
+        SetTimer(window, StopwatchTimer, StopwatchTimerMilliseconds, nullptr);
+    return 0;
+}
+
+void OnSize(LPARAM lParam)
+{
+    if (RenderSurface.glReady)
+        SetupScene(LOWORD(lParam), HIWORD(lParam));
+}
+
+void OnPaint(HWND window)
+{
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    if (RenderSurface.glReady) {
+        DrawFrame();
+        SwapBuffers(RenderSurface.deviceContext);
+    } else {
+        // No GL surface: keep the saver black rather than leave the area unpainted.
+        FillRect(paint.hdc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    EndPaint(window, &paint);
+}
+
+void OnTimer(HWND window, WPARAM timer)
+{
+    switch (timer) {
+    case FrameTimer:
+        RefreshLocalTime();
+        InvalidateRect(window, nullptr, FALSE);
+        break;
+    case StopwatchTimer:
+        AdvanceStopwatch(GetTickCount64());
+        break;
+    }
+}
+
+// Input and activation go to the host twice: for this window, whose result counts, and
+// for the saver window beneath it.
+LRESULT ForwardToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = SaverDefaultProc(window, message, wParam, lParam);
+    SaverDefaultProc(SaverWindowHandle, message, wParam, lParam);
+    return result;
+}
+
+void OnDestroy(HWND window)
+{
+    KillTimer(window, StopwatchTimer);
+    KillTimer(window, FrameTimer);
+    wglMakeCurrent(RenderSurface.deviceContext, nullptr);
+    if (RenderSurface.glContext)
+        wglDeleteContext(RenderSurface.glContext);
+    ReleaseDC(window, RenderSurface.deviceContext);
+    RenderSurface = {};
+    PostQuitMessage(0);
+}
+
+} // namespace
+
+bool RegisterRenderWindowClass()
+{
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = RenderWindowProc;
+    windowClass.hInstance = SaverInstanceHandle;
+    windowClass.lpszClassName = RenderWindowClassName;
+    return RegisterClassA(&windowClass) != 0;
+}
+
+LRESULT WINAPI RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate(window);
+    case WM_SIZE:
+        OnSize(lParam);
+        return 0;
+    case WM_PAINT:
+        OnPaint(window);
+        return 0;
+    case WM_TIMER:
+        OnTimer(window, wParam);
+        return 0;
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+    case WM_SETCURSOR:
+    case WM_NCACTIVATE:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_SYSCOMMAND:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        return ForwardToHost(window, message, wParam, lParam);
+    case WM_CLOSE:
+        PostMessageA(SaverWindowHandle, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_DESTROY:
+        OnDestroy(window);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

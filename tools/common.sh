@@ -1,0 +1,71 @@
+# Shared by tools/run.sh, tools/test.sh and the end-to-end tests: packages, the build,
+# a Wine prefix of our own and an Xvfb display of our own. Source it; it defines functions only.
+
+KV27_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+KV27_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+               mingw-w64-x86-64-dev googletest wine wine64 fonts-wine libgl1 libgl1-mesa-dri libglu1-mesa
+               xvfb xauth x11-utils x11-apps xdotool faketime icoutils imagemagick)
+
+kv27_log() { printf '[kv27] %s\n' "$*" >&2; }
+
+# Installs what is missing (as root), or names it and fails.
+kv27_ensure_packages() {
+    local missing=() package
+    for package in "${KV27_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        kv27_log "missing packages; install them with:"
+        kv27_log "  sudo apt-get install -y --no-install-recommends ${missing[*]}"
+        return 1
+    fi
+    kv27_log "installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+kv27_build() {
+    (cd "$KV27_ROOT" && cmake --preset mingw >/dev/null && cmake --build --preset mingw -- --no-print-directory "$@")
+}
+
+# A fresh Wine prefix at $1 with one persistent wineserver for all the programs run in it.
+kv27_start_wine() {
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEARCH=win64
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    wineboot -i >/dev/null 2>&1
+}
+
+kv27_stop_wine() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
+}
+
+# Starts Xvfb on the first free display from :91 on; exports DISPLAY and KV27_XVFB_PID.
+kv27_start_xvfb() {
+    local size=${1:-1280x1024x24} n
+    for n in $(seq 91 140); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 &
+        KV27_XVFB_PID=$!
+        local i
+        for i in $(seq 50); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n" KV27_XVFB_PID
+                return 0
+            fi
+            kill -0 "$KV27_XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$KV27_XVFB_PID" 2>/dev/null
+    done
+    kv27_log "could not start Xvfb"
+    return 1
+}
+
+kv27_stop_xvfb() {
+    [ -n "${KV27_XVFB_PID:-}" ] && kill "$KV27_XVFB_PID" 2>/dev/null && wait "$KV27_XVFB_PID" 2>/dev/null
+    true
+}
