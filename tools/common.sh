@@ -25,8 +25,12 @@ kv27_ensure_packages() {
     apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# Builds into build/mingw, or into $KV27_BUILD_DIR when that is set.
+kv27_build_dir() { echo "${KV27_BUILD_DIR:-$KV27_ROOT/build/mingw}"; }
 kv27_build() {
-    (cd "$KV27_ROOT" && cmake --preset mingw >/dev/null && cmake --build --preset mingw -- --no-print-directory "$@")
+    local dir
+    dir=$(kv27_build_dir)
+    (cd "$KV27_ROOT" && cmake --preset mingw -B "$dir" >/dev/null && cmake --build "$dir" -j "$(nproc)" -- --no-print-directory "$@")
 }
 
 # A fresh Wine prefix at $1 with one persistent wineserver for all the programs run in it.

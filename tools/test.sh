@@ -13,4 +13,4 @@ trap cleanup EXIT
 kv27_start_xvfb 1280x1024x24
 kv27_start_wine "$work/wineprefix"
 cd "$KV27_ROOT"
-ctest --preset mingw -j "${KV27_TEST_JOBS:-4}" "$@"
+ctest --test-dir "$(kv27_build_dir)" --output-on-failure --timeout 300 "$@"
