@@ -1,0 +1,18 @@
+// The part operations recorded into the display lists, and the two stopwatch hands drawn
+// every frame. Each part draws in the dial's frame (origin at the dial centre on the dial
+// plane, +y toward 12, +x toward 3, +z toward the viewer) unless its file says otherwise,
+// expects CaseMaterial current with texturing and blending off, and leaves them so.
+#pragma once
+
+void DrawBezelRim();
+void DrawTachymeterRing();
+void DrawCrystal();
+
+void DrawHourHand();
+void DrawMinuteHand();
+void DrawSmallSecondsHand();
+void DrawStopSecondsHand(int tickCount);
+void DrawStopMinuteHand(int minuteCount);
+
+void DrawCrown();
+void DrawPushers();
