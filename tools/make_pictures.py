@@ -19,7 +19,7 @@ import random
 import struct
 import sys
 
-from PIL import Image, ImageChops, ImageDraw, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RES = os.path.join(ROOT, "resources")
@@ -101,8 +101,8 @@ def ink_box(f, text):
     return m.getbbox()
 
 
-def text_mask(f, text, tracking=0.0):
-    """Coverage mask of `text`, cropped to its ink."""
+def text_mask(f, text, tracking=0.0, squeeze=1.0):
+    """Coverage mask of `text`, cropped to its ink; `squeeze` narrows it."""
     asc, desc = f.getmetrics()
     pad = f.size
     width = f.getlength(text) + tracking * max(0, len(text) - 1)
@@ -117,7 +117,10 @@ def text_mask(f, text, tracking=0.0):
             x += f.getlength(ch) + tracking
     box = m.getbbox()
     need(box is not None, "text %r drew nothing" % text)
-    return m.crop(box)
+    m = m.crop(box)
+    if squeeze != 1.0:
+        m = m.resize((max(1, int(round(m.width * squeeze))), m.height), Image.LANCZOS)
+    return m
 
 
 def glyph_cell(f, ch):
@@ -233,10 +236,6 @@ def px_from_bottom(img, col, row):
 # --------------------------------------------------------------------------
 # Dial face
 
-def hour_numeral_box():
-    return dict(kind="bold", height=13.0)
-
-
 def draw_dial():
     c = Canvas(256, 8, BG)
     d = c.draw
@@ -251,26 +250,22 @@ def draw_dial():
         if i % 5 == 0:
             if i == 30:
                 # The date window's frame sits here; keep only the outer part.
-                c.radial_bar(ang, 0.962, 0.990, 2.0, PRINT)
+                c.radial_bar(ang, 0.960, 0.990, 2.0, PRINT)
             else:
                 c.radial_bar(ang, 0.900, 0.990, 2.2, PRINT)
+        elif i in (29, 31):
+            c.radial_bar(ang, 0.955, 0.990, 0.95, PRINT)
         else:
             c.radial_bar(ang, 0.920, 0.990, 0.95, PRINT)
     c.ring(0.9925, 0.5, PRINT)
 
-    # Hour numerals, upright, ink-centred on radius 0.83.
-    hf = c.font("bold", 13.0)
-    for h in range(1, 13):
-        if h == 6:
-            continue
-        x, y = c.polar(0, 0, h * 30.0, 0.83)
-        c.text(hf, str(h), x, y, PRINT)
-
     # Logotype under the 12.
     c.text(c.font("bold", 8.0, "O"), "ORVIK", 0.0, 0.655, PRINT,
            tracking=c.ss * 1.3)
-    c.text(c.font("regular", 3.6, "H"), "CHRONOGRAPH", 0.0, 0.560,
-           PRINT, tracking=c.ss * 0.9)
+    c.text(c.font("bold", 3.6, "H"), "CHRONOGRAPH", 0.0, 0.560,
+           PRINT, tracking=c.ss * 0.8)
+    c.text(c.font("bold", 4.4, "H"), "KV27", 0.0, -0.52, PRINT,
+           tracking=c.ss * 0.9)
 
     # Subdials: 30-minute counter on the left, small seconds on the right.
     def subdial(cx, cy, count, labels, name):
@@ -293,10 +288,28 @@ def draw_dial():
     subdial(-0.47, 0.28, 30, [(0, "30"), (120, "10"), (240, "20")], "MIN")
     subdial(0.48, 0.27, 60, [(0, "60"), (120, "20"), (240, "40")], "SEC")
 
-    # Small print either side of the date window.
-    sf = c.font("regular", 3.8, "H")
-    c.text(sf, "AUTOMATIC", -0.255, -0.805, PRINT, tracking=c.ss * 0.45)
-    c.text(sf, "100 M", 0.235, -0.805, PRINT, tracking=c.ss * 0.45)
+    # Hour numerals, upright, ink-centred on radius 0.83.  The 10 and the 2
+    # fall on the subdials' tracks, which are cut back around them.
+    hf = c.font("bold", 13.0)
+    halo = 2 * int(round(1.6 * c.ss)) + 1
+    for h in range(1, 13):
+        if h == 6:
+            continue
+        x, y = c.polar(0, 0, h * 30.0, 0.83)
+        m = text_mask(hf, str(h))
+        if h in (10, 2):
+            grown = Image.new("L", (m.width + halo, m.height + halo), 0)
+            grown.paste(m, (halo // 2, halo // 2))
+            c.put(grown.filter(ImageFilter.MaxFilter(halo)), x, y, BG)
+        c.put(m, x, y, PRINT)
+
+    # Small print either side of the date window, kept clear of its frame.
+    sf = c.font("bold", 3.6, "H")
+    left = text_mask(sf, "AUTOMATIC", tracking=c.ss * 0.3)
+    right = text_mask(sf, "100 M", tracking=c.ss * 0.3)
+    gap = c.texels(3.5) + c.texels(128 - WIN_LEFT + 1)
+    c.put(left, -gap - c.texels(left.width / c.ss) / 2, -0.815, PRINT)
+    c.put(right, gap + c.texels(right.width / c.ss) / 2, -0.815, PRINT)
 
     # Date window frame and pointer.  Window texels are columns 116..138,
     # rows 7..35 from the bottom; the frame is the ring of texels around it.
@@ -376,8 +389,8 @@ def check_dial(img):
 # Tachymeter ring
 
 TACHY_NUMERALS = [60, 70, 80, 90, 100, 120, 140, 160, 180, 210, 240, 270, 300]
-TACHY_DOTS = [65, 75, 85, 95, 110, 130, 150, 170, 190, 200,
-              220, 230, 250, 260, 280, 290]
+# One dot halfway (in value) between each pair of neighbouring numerals.
+TACHY_DOTS = [(a + b) // 2 for a, b in zip(TACHY_NUMERALS, TACHY_NUMERALS[1:])]
 
 
 def draw_tachymeter():
@@ -397,10 +410,10 @@ def draw_tachymeter():
 
     # Numerals stand upright; each is ink-centred on its value's angle and
     # pushed in or out so its box stays inside the 0.80..0.91 band.
-    nf = c.font("narrow_bold", 8.6)
+    nf = c.font("narrow_bold", 7.0)
     for v in TACHY_NUMERALS:
         ang = 21600.0 / v
-        m = text_mask(nf, str(v))
+        m = text_mask(nf, str(v), squeeze=0.9)
         r = band_centre(c, ang, m.width / c.ss, m.height / c.ss, 0.80, 0.91)
         x, y = c.polar(0, 0, ang, r)
         c.put(m, x, y, PRINT)
@@ -465,6 +478,10 @@ def draw_case_back():
     streak = [(streak[i] * 2 + streak[i + 1] + streak[i + 2]) / 4.0 for i in range(bins + 4)]
     wob = [rng.uniform(0, 2 * math.pi) for _ in range(4)]
 
+    lx, ly, lz = -0.45, 0.55, 0.70
+    norm = math.sqrt(lx * lx + ly * ly + lz * lz)
+    LX, LY, LZ = lx / norm, ly / norm, lz / norm
+
     pix = bytearray(n * n)
     half = n / 2.0
     for j in range(n):
@@ -477,12 +494,14 @@ def draw_case_back():
             if r > 0.995:
                 v = 46.0 + 10.0 * (0.5 - (x - y) * 0.25)
             elif r > 0.93:
-                # Bevelled rim lit from the upper left, a groove inside it.
-                slope = (0.995 - r) / 0.065
-                light = math.cos(t + math.pi / 4)
-                v = 150.0 + 55.0 * light * (1.0 - slope) - 20.0 * slope
+                # Rounded rim: shade its tilting surface for a light at the
+                # upper left, with a groove where it meets the flat back.
+                phi = (r - 0.93) / 0.065 * 1.25
+                sn = math.sin(phi) / r
+                dot = (sn * x * LX + sn * y * LY + math.cos(phi) * LZ)
+                v = 70.0 + 130.0 * dot + 70.0 * max(0.0, dot) ** 16
                 if r < 0.94:
-                    v -= 55.0 * (1.0 - abs(r - 0.935) / 0.005)
+                    v -= 60.0 * (1.0 - abs(r - 0.935) / 0.005)
             else:
                 k = r * bins * 0.9 + 0.9 * math.sin(t * 3 + wob[0]) + 0.6 * math.sin(t * 7 + wob[1])
                 k0 = int(k)
@@ -498,7 +517,7 @@ def draw_case_back():
     mask = Canvas(size, ss, 0, mode="L")
     ring_font = mask.font("bold", 6.2, "H")
     mask.arc_text(ring_font, "ORVIK \u00b7 KV27 \u00b7 CHRONOGRAPH \u00b7 STAINLESS STEEL",
-                  0.800, 0.0, 255, tracking=ss * 1.0)
+                  0.815, 0.0, 255, tracking=ss * 1.0)
 
     lf = mask.font("bold", 7.0, "H")
     sf = mask.font("regular", 5.6, "H")
@@ -511,7 +530,7 @@ def draw_case_back():
 
     block([("MIROWALD", lf, 0.125), ("SERIAL 00027", sf, 0.105), ("AUTOMATIC", sf, 0.0)], -0.17)
     mask.text(mask.font("bold", 9.0, "O"), "ORVIK", 0.0, -0.70, 255, tracking=ss * 1.6)
-    mask.ring(0.79, 0.7, 255)
+    mask.ring(0.775, 0.7, 255)
     upper = Canvas(size, ss, 0, mode="L")
     y = -0.17
     for text, f, gap in [("WATER RESISTANT", lf, 0.125), ("10 BAR", sf, 0.105), ("100 M", sf, 0.0)]:
@@ -537,16 +556,18 @@ def draw_case_back():
 def draw_case_side():
     n = 128
     rng = random.Random(1927)
-    rows = [rng.gauss(0.0, 1.0) for _ in range(n + 2)]
-    rows = [(rows[i] + 2 * rows[i + 1] + rows[i + 2]) / 4.0 for i in range(n)]
+    # Everything wraps, so the picture tiles seamlessly round the case.
+    rows = [rng.gauss(0.0, 1.0) for _ in range(n)]
+    rows = [(rows[i - 1] + 2 * rows[i] + rows[(i + 1) % n]) / 4.0 for i in range(n)]
+    knots = n // 8
     levels = []
     for j in range(n):
         p1, p2 = rng.uniform(0, 2 * math.pi), rng.uniform(0, 2 * math.pi)
-        streak = [rng.gauss(0.0, 1.0) for _ in range(n // 8 + 2)]
+        streak = [rng.gauss(0.0, 1.0) for _ in range(knots)]
         for i in range(n):
             k = i / 8.0
             k0 = int(k)
-            along = streak[k0] * (1 - (k - k0)) + streak[k0 + 1] * (k - k0)
+            along = streak[k0] * (1 - (k - k0)) + streak[(k0 + 1) % knots] * (k - k0)
             v = (43.0 + 6.5 * rows[j] + 1.6 * math.sin(2 * math.pi * i / n + p1)
                  + 0.9 * math.sin(6 * math.pi * i / n + p2) + 1.1 * along
                  + rng.uniform(-0.8, 0.8))

@@ -1,0 +1,17 @@
+// A visible top-level GL window for tests: a double-buffered RGBA surface with a 24-bit
+// depth buffer and its context current, so a test can draw and read the back buffer
+// without swapping.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Creates a WS_POPUP window of the given client size at (0, 0), sets its pixel format and
+// makes a new GL context current. False (with nothing left open) when any step fails.
+bool OpenGlTestWindow(int width, int height);
+
+// Releases the context, the device context and the window; a no-op when none is open.
+void CloseGlTestWindow();
+
+// The back buffer as RGBA bytes, bottom row first, width * height * 4 of them.
+std::vector<uint8_t> ReadBackBuffer();
