@@ -22,15 +22,12 @@ import sys
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RES = os.path.join(ROOT, "resources")
-DOCS = os.path.join(ROOT, "docs")
 
 FONT_PACKAGE = "fonts-liberation"
 FONT_DIR = "/usr/share/fonts/truetype/liberation"
 FONT_FILES = {
     "regular": "LiberationSans-Regular.ttf",
     "bold": "LiberationSans-Bold.ttf",
-    "narrow": "LiberationSansNarrow-Regular.ttf",
     "narrow_bold": "LiberationSansNarrow-Bold.ttf",
 }
 
@@ -51,6 +48,11 @@ CORNER_ROW_HI = 32                    # see-through corners beside the pointer
 CENTRE_DOT = (127, 127)               # (column, row from top)
 
 DATE_STEP = 11.61                     # degrees between dates on the ring
+
+
+def date_font(c):
+    """Condensed bold, its digits 14.6 texels tall: fills the window."""
+    return c.font("narrow_bold", 14.6)
 
 
 class Failure(Exception):
@@ -96,6 +98,7 @@ def font_for_height(kind, height, sample="0"):
 
 
 def ink_box(f, text):
+    """Bounding box of the pixels `text` actually inks."""
     m = Image.new("L", (int(f.getlength(text)) + 4 * f.size, 3 * f.size), 0)
     ImageDraw.Draw(m).text((f.size, f.size), text, font=f, fill=255)
     return m.getbbox()
@@ -124,9 +127,9 @@ def text_mask(f, text, tracking=0.0, squeeze=1.0):
 
 
 def glyph_cell(f, ch):
-    """Mask of one character in a cell whose centre sits `lift` pixels above
-    the baseline, so characters on a curve share a baseline."""
-    asc, desc = f.getmetrics()
+    """Mask of one character in a cell centred on its baseline, so that
+    characters placed by their cell centres share a baseline."""
+    asc = f.getmetrics()[0]
     w = int(math.ceil(f.getlength(ch))) + 2
     h = 2 * asc
     m = Image.new("L", (w, h), 0)
@@ -186,11 +189,6 @@ class Canvas:
         self.draw.ellipse((x - ro, y - ro, x + ro, y + ro), outline=fill,
                           width=max(1, int(round(w * self.half))))
 
-    def disc(self, r, fill, cx=0.0, cy=0.0):
-        x, y = self.px(cx, cy)
-        ro = r * self.half
-        self.draw.ellipse((x - ro, y - ro, x + ro, y + ro), fill=fill)
-
     def put(self, mask, x, y, fill, angle=0.0):
         """Paints `mask` centred on (x, y), turned clockwise by `angle`."""
         if angle % 360:
@@ -209,7 +207,6 @@ class Canvas:
         total = sum(advances) - tracking
         rpx = r * self.half
         s = -total / 2.0
-        asc, _ = f.getmetrics()
         for ch, adv in zip(text, advances):
             mid = s + (adv - tracking) / 2.0
             s += adv
@@ -217,8 +214,6 @@ class Canvas:
                 continue
             ang = centre_ang + math.degrees(mid / rpx)
             cell = glyph_cell(f, ch)
-            # The cell's centre lies `asc - h/2` = 0 above the baseline by
-            # construction (h = 2*asc), so it sits on the baseline circle.
             cell = cell.rotate(-ang, resample=Image.BICUBIC, expand=True)
             px_, py_ = self.polar(cx, cy, ang, r)
             X, Y = self.px(px_, py_)
@@ -440,8 +435,20 @@ def band_centre(c, ang, w, h, r_in, r_out):
 # --------------------------------------------------------------------------
 # Date ring
 
-def draw_date_ring():
+def draw_date_ring(only=None):
+    """The date ring; with `only`, just that date's numeral (for checks)."""
     c = Canvas(256, 8, BG)
+    for day in range(1, 32):
+        if only not in (None, day):
+            continue
+        ang = day * DATE_STEP
+        x, y = c.polar(0, 0, ang, 0.861)
+        m = text_mask(date_font(c), str(day))
+        need(m.width <= 20 * c.ss, "date %d is %d texels wide" % (day, m.width // c.ss))
+        # Tops toward the centre: upright when the date is at 6 o'clock.
+        c.put(m, x, y, PRINT, angle=ang + 180.0)
+    if only is not None:
+        return c.result()
     c.ring(0.968, 0.5, PRINT)
     for i in range(62):
         ang = i * DATE_STEP / 2.0
@@ -449,14 +456,6 @@ def draw_date_ring():
             c.radial_bar(ang, 0.968, 1.0, 0.8, PRINT)
         else:
             c.radial_bar(ang, 0.968, 0.990, 0.6, PRINT)
-    nf = c.font("narrow_bold", 14.6)
-    for day in range(1, 32):
-        ang = day * DATE_STEP
-        x, y = c.polar(0, 0, ang, 0.861)
-        m = text_mask(nf, str(day))
-        need(m.width <= 20 * c.ss, "date %d is %d texels wide" % (day, m.width // c.ss))
-        # Tops toward the centre: upright when the date is at 6 o'clock.
-        c.put(m, x, y, PRINT, angle=ang + 180.0)
     img = c.result()
     need(img.size == (256, 256), "date ring size")
     for xy in ((0, 0), (128, 128), (128, 60), (255, 255)):
@@ -476,7 +475,7 @@ def draw_case_back():
     bins = 2048
     streak = [rng.gauss(0.0, 1.0) for _ in range(bins + 8)]
     streak = [(streak[i] * 2 + streak[i + 1] + streak[i + 2]) / 4.0 for i in range(bins + 4)]
-    wob = [rng.uniform(0, 2 * math.pi) for _ in range(4)]
+    wob = [rng.uniform(0, 2 * math.pi) for _ in range(2)]
 
     lx, ly, lz = -0.45, 0.55, 0.70
     norm = math.sqrt(lx * lx + ly * ly + lz * lz)
@@ -508,7 +507,7 @@ def draw_case_back():
                 f = k - k0
                 s = streak[k0 % bins] * (1 - f) + streak[(k0 + 1) % bins] * f
                 # Circular brushing throws a bow-tie of light.
-                sheen = math.cos(2.0 * (t + wob[2] * 0.05 - math.pi / 4))
+                sheen = math.cos(2.0 * t - math.pi / 2)
                 v = 150.0 + 30.0 * sheen - 38.0 * r * r + 9.0 * s
             pix[row + i] = max(0, min(255, int(v)))
     base = Image.frombytes("L", (n, n), bytes(pix))
@@ -599,76 +598,80 @@ def check_case_side(img):
 # --------------------------------------------------------------------------
 # Icon
 
+# Per size: dial radius (of the half-width), which hour marks, hand widths in
+# pixels, and which details.  The small sizes keep only what reads at that
+# size: a bright bezel, a dark dial, four marks (none at 16) and two thick
+# hands.
+ICON_STYLE = {
+    16: dict(dial=0.70, marks=(), mark_w=1.5, hands=(2.0, 1.6), detail=0),
+    24: dict(dial=0.72, marks=(0, 3, 6, 9), mark_w=1.7, hands=(2.4, 1.9), detail=0),
+    32: dict(dial=0.75, marks=range(12), mark_w=1.4, hands=(2.6, 2.0), detail=1),
+    48: dict(dial=0.76, marks=range(12), mark_w=1.8, hands=(3.4, 2.6), detail=2),
+    64: dict(dial=0.76, marks=range(12), mark_w=2.2, hands=(4.2, 3.0), detail=2),
+    256: dict(dial=0.76, marks=range(12), mark_w=6.0, hands=(14.0, 10.0), detail=3),
+}
+
+
 def draw_icon(size):
-    """One icon image; small sizes get fewer, heavier parts."""
+    """One icon image, drawn for its own size rather than scaled."""
+    st = ICON_STYLE[size]
     ss = 8
     n = size * ss
     h = n / 2.0
     bezel = (214, 216, 220)
+    # Outside the disc the colour is the bezel's, so edge pixels blend only
+    # with the bezel and the alpha channel alone shapes the rim.
     im = Image.new("RGB", (n, n), bezel)
     d = ImageDraw.Draw(im)
 
-    def P(ang, r):
-        a = math.radians(ang)
-        return (h + r * h * math.sin(a), h - r * h * math.cos(a))
-
-    def bar(ang, r0, r1, w, fill, back=0.0):
+    def bar(ang, r0, r1, w, fill):
         a = math.radians(ang)
         ux, uy = math.sin(a), -math.cos(a)
-        vx, vy = -uy, ux
         hw = w * ss / 2.0
         pts = []
         for r, sgn in ((r0, 1), (r1, 1), (r1, -1), (r0, -1)):
             X, Y = h + ux * r * h, h + uy * r * h
-            pts.append((X + sgn * vx * hw, Y + sgn * vy * hw))
+            pts.append((X - sgn * uy * hw, Y + sgn * ux * hw))
         d.polygon(pts, fill=fill)
 
-    def circle(r, fill):
-        d.ellipse((h - r * h, h - r * h, h + r * h, h + r * h), fill=fill)
+    def circle(r, fill=None, outline=None, width=0, cx=0.0, cy=0.0):
+        X, Y = h + cx * h, h - cy * h
+        d.ellipse((X - r * h, Y - r * h, X + r * h, Y + r * h), fill=fill,
+                  outline=outline, width=width)
 
-    small = size <= 24
-    # Bezel: a lighter top-left, a darker bottom-right edge.
+    dial = st["dial"]
+    # Bezel: shaded darker at the lower right, lit at the upper left.
     circle(1.0, (150, 152, 158))
-    d.ellipse((h - h * 0.985, h - h * 0.985, h + h * 0.94, h + h * 0.94), fill=(236, 237, 240))
-    circle(0.93, bezel)
-    dial_r = 0.66 if small else 0.76
-    if not small:
-        circle(dial_r + 0.025, (120, 122, 128))
-    circle(dial_r, (22, 24, 28))
+    d.ellipse((h - h * 0.99, h - h * 0.99, h + h * 0.95, h + h * 0.95), fill=(238, 239, 242))
+    circle(0.935, bezel)
+    if st["detail"]:
+        circle(dial + 0.03, (118, 120, 126))
+    circle(dial, (22, 24, 28))
 
-    if size >= 48:
+    if st["detail"] >= 2:
         for i in range(60):
             if i % 5:
-                bar(i * 6, dial_r * 0.90, dial_r * 0.97, max(0.6, size / 256.0 * 1.4), (200, 200, 200))
-        for sx, sy in ((-0.36, 0.20), (0.36, 0.20)):
-            r = dial_r * 0.30
-            cx, cy = h + sx * h, h - sy * h
-            d.ellipse((cx - r * h, cy - r * h, cx + r * h, cy + r * h), outline=(200, 200, 200),
-                      width=max(ss, int(size / 128.0 * ss)))
-    marks = range(12) if size >= 32 else (0, 3, 6, 9)
-    for i in marks:
-        if size >= 32:
-            w = size / 256.0 * 7 if i % 3 else size / 256.0 * 11
-            w = max(w, 1.0)
-            bar(i * 30, dial_r * (0.74 if i % 3 == 0 else 0.80), dial_r * 0.97, w, WHITE)
-        else:
-            bar(i * 30, dial_r * 0.62, dial_r * 0.98, 1.3 if size == 16 else 1.6, WHITE)
-    if size >= 256:
-        f = font("bold", 20)
-        m = text_mask(f, "ORVIK", tracking=2)
-        m = m.resize((m.width * ss // 2, m.height * ss // 2), Image.LANCZOS)
-        im.paste((235, 235, 235), (int(h - m.width / 2), int(h - dial_r * h * 0.48 - m.height / 2)), m)
+                bar(i * 6, dial * 0.91, dial * 0.97, max(0.7, size / 256.0 * 1.5), (190, 190, 190))
+        for sx in (-0.36, 0.36):
+            circle(dial * 0.30, outline=(200, 200, 200), width=max(ss, size * ss // 128),
+                   cx=sx, cy=0.20)
+    for i in st["marks"]:
+        heavy = i % 3 == 0
+        w = st["mark_w"] * (1.5 if heavy and st["detail"] else 1.0)
+        r0 = dial * (0.70 if st["detail"] == 0 else (0.76 if heavy else 0.82))
+        bar(i * 30, r0, dial * 0.97, w, WHITE)
+    if st["detail"] >= 3:
+        m = text_mask(font_for_height("bold", 10 * ss, "O"), "ORVIK", tracking=2.0 * ss)
+        im.paste((235, 235, 235), (int(round(h - m.width / 2.0)),
+                                   int(round(h - dial * h * 0.64 - m.height / 2.0))), m)
 
-    # Hands at ten past ten.
-    hw = max(1.6, size / 256.0 * 14) if not small else (1.5 if size == 16 else 1.9)
-    mw = max(1.3, size / 256.0 * 10) if not small else (1.3 if size == 16 else 1.6)
-    bar(305, -0.06, dial_r * 0.62, hw, WHITE)
-    bar(60, -0.06, dial_r * 0.92, mw, WHITE)
-    if size >= 32:
-        bar(200, -0.18, dial_r * 0.95, max(0.8, size / 256.0 * 3.5), POINTER_RED)
-        circle(max(0.07, 2.2 / size), POINTER_RED)
-    else:
-        circle(max(0.09, 1.6 / size), WHITE)
+    # Hands at ten past ten, a red seconds hand where there is room for it.
+    hour_w, minute_w = st["hands"]
+    bar(305, -0.07, dial * 0.58, hour_w, WHITE)
+    bar(60, -0.07, dial * 0.90, minute_w, WHITE)
+    if st["detail"]:
+        bar(200, -0.18, dial * 0.95, max(0.9, size / 256.0 * 3.5), POINTER_RED)
+        circle(max(0.08, 2.4 / size), POINTER_RED)
 
     rgb = im.reduce(ss)
     alpha = Image.new("L", (n, n), 0)
@@ -717,7 +720,7 @@ def ico_bytes(images):
     return bytes(out)
 
 
-ICON_SIZES = (16, 24, 32, 48, 64, 256)
+ICON_SIZES = tuple(sorted(ICON_STYLE))
 
 
 # --------------------------------------------------------------------------
@@ -786,6 +789,26 @@ def png_bytes(img):
     return buf.getvalue()
 
 
+def check_date_in_window(dial, ring):
+    """Turns the ring to each date the way the program does (counter-clockwise
+    by date * step + 180 degrees) and checks that the numeral lies wholly
+    inside the see-through part of the window and that no neighbour shows."""
+    top, bottom = 255 - WIN_ROW_HI, 255 - WIN_ROW_LO
+    for day in range(1, 32):
+        turn = day * DATE_STEP + 180.0
+        full = ring.rotate(turn, resample=Image.BICUBIC, center=(128, 128)).convert("L")
+        alone = draw_date_ring(only=day).rotate(turn, resample=Image.BICUBIC,
+                                                center=(128, 128)).convert("L")
+        box = alone.point(lambda v: 255 if v > 40 else 0).getbbox()
+        need(box is not None, "date %d drew nothing" % day)
+        need(box[0] > WIN_LEFT and box[2] <= WIN_RIGHT and box[1] > top and box[3] <= bottom,
+             "date %d is not wholly inside the window: %r" % (day, box))
+        for y in range(top, bottom + 1):
+            for x in range(WIN_LEFT, WIN_RIGHT + 1):
+                need(abs(full.getpixel((x, y)) - alone.getpixel((x, y))) <= 24,
+                     "another date shows beside %d at (%d,%d)" % (day, x, y))
+
+
 def build():
     """Every output file's path and bytes."""
     dial = draw_dial()
@@ -793,6 +816,7 @@ def build():
     date = draw_date_ring()
     back = draw_case_back()
     side = draw_case_side()
+    check_date_in_window(dial, date)
     files = {
         "resources/dial_face.bmp": bmp_bytes(dial),
         "resources/tachymeter_ring.bmp": bmp_bytes(tachy),
@@ -828,29 +852,55 @@ def check_ico(data):
             need(hs == 40 and bw == w and bh == 2 * h and bb == 32, "icon BMP entry")
         seen.append(w)
     need(seen == list(ICON_SIZES), "icon sizes %r" % seen)
+    ico = Image.open(io.BytesIO(data))
+    for size in ICON_SIZES:
+        ico.size = (size, size)
+        img = ico.copy().convert("RGBA")
+        need(img.getpixel((0, 0))[3] == 0 and img.getpixel((size // 2, size // 2))[3] == 255,
+             "icon %d is not a round opaque face on a clear ground" % size)
+
+
+def check_files_on_disk():
+    """Reads the files as the program's build will and checks their facts,
+    independently of whether this machine would draw the same bytes."""
+    def bmp(name, size):
+        with open(os.path.join("resources", name), "rb") as fh:
+            img = read_bmp(fh.read())
+        need(img.size == size, "%s is %r, not %r" % (name, img.size, size))
+        return img
+    dial = bmp("dial_face.bmp", (256, 256))
+    date = bmp("date_ring.bmp", (256, 256))
+    bmp("tachymeter_ring.bmp", (256, 256))
+    back = bmp("case_back.bmp", (256, 256))
+    side = bmp("case_side.bmp", (128, 128))
+    check_dial(dial)
+    check_date_in_window(dial, date)
+    check_case_side(side)
+    need(all(p[0] == p[1] == p[2] for p in back.getdata()), "case back is not grey")
+    with open("resources/orvik-kv27.ico", "rb") as fh:
+        check_ico(fh.read())
 
 
 def main(argv):
     os.chdir(ROOT)
     try:
+        if "--check" in argv:
+            check_files_on_disk()
         files = build()
         check_ico(files["resources/orvik-kv27.ico"])
         if "--check" in argv:
             stale = []
             for path, data in sorted(files.items()):
-                if not os.path.exists(path):
-                    stale.append(path + " (missing)")
-                    continue
                 with open(path, "rb") as fh:
-                    on_disk = fh.read()
-                if on_disk != data:
-                    stale.append(path)
+                    if fh.read() != data:
+                        stale.append(path)
             if stale:
-                print("make_pictures: out of date: " + ", ".join(stale), file=sys.stderr)
+                print("make_pictures: out of date (run without --check to redraw): "
+                      + ", ".join(stale), file=sys.stderr)
                 return 1
-            print("make_pictures: all %d files up to date" % len(files))
+            print("make_pictures: all %d files check out and are up to date" % len(files))
             return 0
-    except Failure as e:
+    except (Failure, OSError) as e:
         print("make_pictures: check failed: %s" % e, file=sys.stderr)
         return 1
     for path, data in sorted(files.items()):
