@@ -1,0 +1,81 @@
+// The hour, minute and small-seconds hands, recorded once into their lists, and the hand
+// pieces they share with the stopwatch hands. Each draws in the frame DrawFrame has turned
+// to the time (pivot at the origin on the dial plane, pointing along +y, +z toward the
+// viewer), expects CaseMaterial current and leaves it so, and leaves its lift to its own
+// height in the matrix for the caller to restore.
+#include "renderer/parts/hand_pieces.h"
+
+#include "renderer/materials.h"
+#include "renderer/parts/parts.h"
+
+namespace {
+
+constexpr int HandSlices = 45;
+constexpr int HandHubLoops = 5;
+constexpr double PinRadius = 0.02;
+constexpr double PinHeight = 0.06;
+constexpr int PinStacks = 1;
+
+constexpr HandShape HourHandShape = {0.081f, 0.17f, 0.075f, 1.6f};
+constexpr HandShape MinuteHandShape = {0.162f, 0.17f, 0.05f, 2.36f};
+
+// A centre hand: hub and blade in HandMaterial.
+void DrawCentreHand(const HandShape& shape)
+{
+    GLUquadric* quadric = gluNewQuadric();
+    if (!quadric) {
+        // Nothing drawn, but the caller still finds the lift it expects.
+        glTranslatef(0, 0, shape.height);
+        return;
+    }
+    ApplyMaterial(HandMaterial);
+    DrawHandBody(quadric, shape);
+    ApplyMaterial(CaseMaterial);
+    gluDeleteQuadric(quadric);
+}
+
+} // namespace
+
+const HandShape SubdialHandShape = {0.036f, 0.085f, 0.02f, 0.8f};
+
+void DrawHandBody(GLUquadric* quadric, const HandShape& shape)
+{
+    glTranslatef(0, 0, shape.height);
+    gluDisk(quadric, 0, shape.hubRadius, HandSlices, HandHubLoops);
+    DrawHandBlade(shape.halfWidth, shape.length);
+}
+
+void DrawHandBlade(float halfWidth, float length)
+{
+    glBegin(GL_QUADS);
+    glVertex2f(-halfWidth, 0);
+    glVertex2f(-halfWidth, length);
+    glVertex2f(halfWidth, length);
+    glVertex2f(halfWidth, 0);
+    glEnd();
+}
+
+void DrawSubdialPin(GLUquadric* quadric)
+{
+    ApplyMaterial(PinMaterial);
+    gluCylinder(quadric, PinRadius, PinRadius, PinHeight, HandSlices, PinStacks);
+}
+
+void DrawHourHand() { DrawCentreHand(HourHandShape); }
+
+void DrawMinuteHand() { DrawCentreHand(MinuteHandShape); }
+
+// Placed on the right-hand subdial by DrawFrame; its pin passes up through the hub.
+void DrawSmallSecondsHand()
+{
+    GLUquadric* quadric = gluNewQuadric();
+    if (!quadric) {
+        glTranslatef(0, 0, SubdialHandShape.height);
+        return;
+    }
+    DrawSubdialPin(quadric);
+    ApplyMaterial(HandMaterial);
+    DrawHandBody(quadric, SubdialHandShape);
+    ApplyMaterial(CaseMaterial);
+    gluDeleteQuadric(quadric);
+}
