@@ -1,19 +1,108 @@
-// Scene setup (placeholder until the renderer lands): viewport and projection.
+// Scene setup: everything in the GL state that stays the same from frame to frame. Runs on
+// every size message with the render window's context current; leaves the modelview matrix
+// selected at identity, CaseMaterial current, lighting, light 0, depth test and normalisation
+// on, texturing and blending off.
 #include "renderer/scene.h"
 
 #include "renderer/gl_api.h"
+#include "renderer/lighting.h"
+#include "renderer/materials.h"
+#include "renderer/part_lists.h"
+#include "renderer/texture_images.h"
+#include "settings/settings_record.h"
+
+namespace {
+
+constexpr double FieldOfViewDegrees = 60;
+constexpr double NearPlane = 1;
+constexpr double FarPlane = 20;
+
+// Projection and camera both live on the projection matrix, so the modelview matrix carries
+// only the model's own transforms and eye coordinates are the scene's world coordinates.
+void SetProjection(int width, int height)
+{
+    // A zero-height window still gets a finite projection.
+    const int aspectHeight = height > 0 ? height : 1;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(FieldOfViewDegrees, static_cast<double>(width) / aspectHeight, NearPlane, FarPlane);
+    gluLookAt(0, 0, 6, 0, 0, 0, 0, 1, 0);
+}
+
+// The position is given under an identity modelview, so the light stands at the camera
+// whatever the frames since the last setup have left on that matrix.
+void SetLight()
+{
+    ScaleLightByBrightness(SaverSettings.Helligkeit);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, SceneLight.ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, SceneLight.diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, SceneLight.specular);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, SceneLight.position);
+}
+
+// The five textures, with names of their own; the previous setup's go first.
+void MakeTextures()
+{
+    LoadTextureImages();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    ReleaseSceneTextures();
+    GLuint names[TextureSlotCount] = {};
+    glGenTextures(TextureSlotCount, names);
+    for (int slot = 0; slot < TextureSlotCount; ++slot)
+        TextureSlots[slot].textureName = names[slot];
+    for (const TextureSlot& slot : TextureSlots)
+        UploadTexture(slot.textureName, slot.size, slot.pixels);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+// The seven part lists as one block, recorded in offset order without being executed.
+// The tachymeter ring's list binds its texture by name, so the textures come first.
+void RecordPartLists()
+{
+    ReleasePartLists();
+    const GLuint base = glGenLists(PartListCount);
+    if (base == 0)
+        return;  // no lists: those parts are simply missing from every frame
+    for (int offset = 0; offset < PartListCount; ++offset) {
+        PartListSlot& slot = PartLists[offset];
+        slot.listName = base + offset;
+        glNewList(slot.listName, GL_COMPILE);
+        slot.record();
+        glEndList();
+    }
+}
+
+} // namespace
 
 void SetupScene(int width, int height)
 {
     glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, static_cast<double>(width) / (height > 0 ? height : 1), 1.0, 20.0);
-    gluLookAt(0, 0, 6, 0, 0, 0, 0, 1, 0);
+    SetProjection(width, height);
+    SetLight();
+    ApplyMaterial(CaseMaterial);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    MakeTextures();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    glShadeModel(GL_SMOOTH);
+    RecordPartLists();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
 
 void ReleaseSceneTextures()
 {
+    GLuint names[TextureSlotCount] = {};
+    bool any = false;
+    for (int slot = 0; slot < TextureSlotCount; ++slot) {
+        names[slot] = TextureSlots[slot].textureName;
+        any = any || names[slot] != 0;
+        TextureSlots[slot].textureName = 0;
+    }
+    if (any)
+        glDeleteTextures(TextureSlotCount, names);
 }

@@ -1,0 +1,658 @@
+// Real frames of the watch, read back from a GL window under Xvfb: the hands stand where
+// the time and the stopwatch say, the date shows through the dial's window, each setting
+// changes the picture as it should and nothing else, a frame leaves the GL state as it found
+// it, and the motion gives the same picture however long the run.
+#include <windows.h>
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "renderer/frame.h"
+#include "renderer/motion.h"
+#include "renderer/scene.h"
+#include "renderer/texture_images.h"
+#include "support/gl_state_checks.h"
+#include "support/watch_pictures.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// One window for all; each test sets up a scene of its own size with the settings it names,
+// and the motion starts afresh.
+class WatchFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { windowOpen = OpenSceneWindow(); }
+    static void TearDownTestSuite() { CloseSceneWindow(); }
+
+    void TearDown() override
+    {
+        SaverSettings = DefaultSettings();
+        MotionState = InitialMotion;
+    }
+
+    void Open(int size, const SaverSettingsRecord& settings)
+    {
+        ASSERT_TRUE(windowOpen);
+        SaverSettings = settings;
+        MotionState = InitialMotion;
+        SetupScene(size, size);
+    }
+
+    static bool windowOpen;
+};
+bool WatchFrame::windowOpen = false;
+
+// ---- Hands --------------------------------------------------------------------------------
+
+enum class HandLook { Grey, StopOrange };
+
+// Where a hand turns and how far it reaches, in dial units, and the band of radii about its
+// pivot in which a change of that hand alone shows.
+struct HandGeometry {
+    const char* name;
+    double pivotX, pivotY;
+    double height;
+    double length;
+    double innerRadius, outerRadius;
+    HandLook look;
+};
+
+const HandGeometry HourHand = {"hour", 0, 0, 0.081, 1.6, 0.25, 1.7, HandLook::Grey};
+// Beyond the hour hand's reach, so the hour hand's own small turn does not count.
+const HandGeometry MinuteHand = {"minute", 0, 0, 0.162, 2.36, 1.75, 2.45, HandLook::Grey};
+const HandGeometry SmallSecondsHand = {"small seconds", 1.2384, 0.7224, 0.036, 0.8, 0.15, 0.85, HandLook::Grey};
+// Past its tail, which points the other way.
+const HandGeometry StopSecondsHand = {"stopwatch seconds", 0, 0, 0.243, 2.5, 0.45, 2.6, HandLook::StopOrange};
+const HandGeometry StopMinuteHand = {"stopwatch minutes", -1.1997, 0.7224, 0.036, 0.8, 0.15, 0.85, HandLook::Grey};
+
+struct WatchState {
+    int hour, minute, second;
+    int tickCount, minuteCount;
+};
+
+bool LooksLikeStopHand(const uint8_t* pixel)
+{
+    return pixel[0] > 170 && pixel[1] > 110 && pixel[1] < 235 && pixel[2] < 70 && pixel[0] - pixel[1] > 20;
+}
+
+// The hand's pixels in `shown`: those that change when only this hand is turned away, and
+// look like the hand in `shown`.
+bool IsHandPixel(const HandGeometry& hand, const Picture& shown, const Picture& turnedAway, int x, int y)
+{
+    if (hand.look == HandLook::StopOrange)
+        return LooksLikeStopHand(PixelAt(shown, x, y)) && !LooksLikeStopHand(PixelAt(turnedAway, x, y));
+    return Brightness(shown, x, y) - Brightness(turnedAway, x, y) > 90;
+}
+
+// Clockwise degrees from 12 o'clock of a screen direction.
+double ScreenAngle(double dx, double dy)
+{
+    const double degrees = std::atan2(dx, dy) * 180 / Pi;
+    return degrees < 0 ? degrees + 360 : degrees;
+}
+
+double AngleBetween(double a, double b)
+{
+    const double difference = std::fmod(std::fabs(a - b), 360.0);
+    return std::min(difference, 360 - difference);
+}
+
+// Finds the hand in the picture and checks it points at clockwiseDegrees with its length.
+void ExpectHandPointsAt(const HandGeometry& hand, double clockwiseDegrees, const Picture& shown,
+                        const Picture& turnedAway)
+{
+    SCOPED_TRACE(hand.name);
+    const ScreenPoint pivot = ProjectDialPoint(hand.pivotX, hand.pivotY, hand.height);
+    const ScreenPoint unit = ProjectDialPoint(hand.pivotX + 1, hand.pivotY, hand.height);
+    const double pixelsPerUnit = std::hypot(unit.x - pivot.x, unit.y - pivot.y);
+    const double radians = clockwiseDegrees * Pi / 180;
+    const ScreenPoint tip = ProjectDialPoint(hand.pivotX + hand.length * std::sin(radians),
+                                             hand.pivotY + hand.length * std::cos(radians), hand.height);
+
+    double sumX = 0, sumY = 0, reach = 0;
+    int count = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const double dx = x + 0.5 - pivot.x, dy = y + 0.5 - pivot.y;
+            const double radius = std::hypot(dx, dy);
+            if (radius < hand.innerRadius * pixelsPerUnit || radius > hand.outerRadius * pixelsPerUnit)
+                continue;
+            if (!IsHandPixel(hand, shown, turnedAway, x, y))
+                continue;
+            sumX += dx;
+            sumY += dy;
+            reach = std::max(reach, radius);
+            ++count;
+        }
+    ASSERT_GE(count, 12) << "hand not found";
+    EXPECT_LT(AngleBetween(ScreenAngle(sumX, sumY), ScreenAngle(tip.x - pivot.x, tip.y - pivot.y)), 3.0);
+    if (hand.outerRadius > hand.length) {
+        EXPECT_NEAR(reach, std::hypot(tip.x - pivot.x, tip.y - pivot.y), 0.08 * hand.length * pixelsPerUnit);
+    }
+}
+
+Picture DrawAt(const WatchState& state)
+{
+    return DrawWatchPicture(WatchTime(state.hour, state.minute, state.second, 22), {state.tickCount, state.minuteCount});
+}
+
+TEST_F(WatchFrame, HandsPointWhereTimeAndStopwatchSay)
+{
+    Open(1024, FrontViewSettings());
+    const WatchState cases[] = {
+        {3, 0, 0, 0, 0},
+        {12, 30, 0, 75, 15},
+        {23, 59, 59, 150, 0},
+        {9, 45, 15, 225, 15},
+    };
+    for (const WatchState& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hour << ":" << c.minute << ":" << c.second << " tick " << c.tickCount
+                                          << " minute count " << c.minuteCount);
+        const Picture shown = DrawAt(c);
+        SaveSnapshot(shown, "hands_" + std::to_string(c.hour) + "_" + std::to_string(c.minute));
+
+        // Each hand in turn is turned half round, the others kept, so the change is its own.
+        WatchState moved = c;
+        moved.hour = (c.hour + 6) % 24;
+        ExpectHandPointsAt(HourHand, 30 * ((c.hour % 12) + c.minute / 60.0), shown, DrawAt(moved));
+        moved = c;
+        moved.minute = (c.minute + 30) % 60;
+        ExpectHandPointsAt(MinuteHand, 6 * (c.minute + c.second / 60.0), shown, DrawAt(moved));
+        moved = c;
+        moved.second = (c.second + 30) % 60;
+        ExpectHandPointsAt(SmallSecondsHand, 6.0 * c.second, shown, DrawAt(moved));
+        moved = c;
+        moved.tickCount = (c.tickCount + 150) % 300;
+        ExpectHandPointsAt(StopSecondsHand, 1.2 * c.tickCount, shown, DrawAt(moved));
+        moved = c;
+        moved.minuteCount = (c.minuteCount + 15) % 30;
+        ExpectHandPointsAt(StopMinuteHand, 12.0 * c.minuteCount, shown, DrawAt(moved));
+    }
+}
+
+// ---- Date and key colour -----------------------------------------------------------------
+
+// The dial's window in window pixels (from its texel columns 116 to 138 and rows 7 to 26),
+// drawn in by a little so that only date ring shows inside.
+struct PixelBox {
+    int left, right, bottom, top;
+    bool Contains(int x, int y, int margin) const
+    {
+        return x >= left - margin && x <= right + margin && y >= bottom - margin && y <= top + margin;
+    }
+};
+
+PixelBox DateWindowBox()
+{
+    const ScreenPoint lowerLeft = ProjectDialPoint(-0.243 + 0.03, -2.454 + 0.03, 0);
+    const ScreenPoint upperRight = ProjectDialPoint(0.223 - 0.03, -2.048 - 0.03, 0);
+    return {static_cast<int>(std::ceil(lowerLeft.x)), static_cast<int>(std::floor(upperRight.x)),
+            static_cast<int>(std::ceil(lowerLeft.y)), static_cast<int>(std::floor(upperRight.y))};
+}
+
+double MeanDifferenceInside(const Picture& a, const Picture& b, const PixelBox& box)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = box.bottom; y <= box.top; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(PixelAt(a, x, y)[c] - PixelAt(b, x, y)[c]);
+            ++count;
+        }
+    return sum / (3.0 * count);
+}
+
+int CountChangedOutside(const Picture& a, const Picture& b, const PixelBox& box, int margin)
+{
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (!box.Contains(x, y, margin) && std::memcmp(PixelAt(a, x, y), PixelAt(b, x, y), 3) != 0)
+                ++count;
+    return count;
+}
+
+// Green well above red and blue: the key colour, or the key colour lit.
+int CountKeyGreenPixels(const Picture& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* pixel = PixelAt(picture, x, y);
+            count += pixel[1] > 40 + 1.5 * std::max(pixel[0], pixel[2]);
+        }
+    return count;
+}
+
+TEST_F(WatchFrame, DateShowsThroughDialWindowAndNoKeyGreenReachesScreen)
+{
+    Open(512, FrontViewSettings());
+    const PixelBox window = DateWindowBox();
+    ASSERT_GT(window.right - window.left, 6);
+    ASSERT_GT(window.top - window.bottom, 4);
+
+    std::vector<Picture> days(32);
+    for (int day = 1; day <= 31; ++day) {
+        days[day] = DrawWatchPicture(WatchTime(10, 8, 37, day), {0, 0});
+        EXPECT_EQ(CountKeyGreenPixels(days[day]), 0) << "day " << day;
+    }
+    SaveSnapshot(days[1], "date_1");
+    SaveSnapshot(days[31], "date_31");
+    for (int day = 1; day <= 31; ++day)
+        for (int other = day + 1; other <= 31; ++other) {
+            SCOPED_TRACE(::testing::Message() << "days " << day << " and " << other);
+            EXPECT_GT(MeanDifferenceInside(days[day], days[other], window), 4.0);
+            // Filtering at the window's edge may mix in a texel of the ring, no more.
+            EXPECT_EQ(CountChangedOutside(days[day], days[other], window, 3), 0);
+        }
+}
+
+// ---- Settings ----------------------------------------------------------------------------
+
+// Pixels that differ at all, and whether every one of them lies where allowed.
+struct Change {
+    int pixels;
+    int outside;
+};
+
+Change ChangeBetween(const Picture& a, const Picture& b, const std::function<bool(double x, double y)>& allowed)
+{
+    Change change = {0, 0};
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (std::memcmp(PixelAt(a, x, y), PixelAt(b, x, y), 3) != 0) {
+                ++change.pixels;
+                change.outside += !allowed(x + 0.5, y + 0.5);
+            }
+    return change;
+}
+
+struct SettingCase {
+    const char* name;
+    std::function<void(SaverSettingsRecord&)> before;
+    std::function<void(SaverSettingsRecord&)> after;
+    double rotationAngle;
+    std::function<void(const Picture& before, const Picture& after)> expect;
+};
+
+void TurnOn(SaverSettingsRecord& settings, int kind)
+{
+    settings.Rotation = 1;
+    settings.Rotationsart = kind;
+}
+
+void ExpectIdentical(const Picture& before, const Picture& after)
+{
+    EXPECT_EQ(CountPixelsOff(before, after, 0), 0);
+}
+
+// Only the crown and the pushers at 3 o'clock, beyond the case band.
+void ExpectOnlyControlsChange(const Picture& before, const Picture& after)
+{
+    const ScreenPoint centre = ProjectDialPoint(0, 0, 0);
+    const ScreenPoint unit = ProjectDialPoint(1, 0, 0);
+    const double pixelsPerUnit = unit.x - centre.x;
+    const Change change = ChangeBetween(before, after, [&](double x, double y) {
+        const double dx = (x - centre.x) / pixelsPerUnit, dy = (y - centre.y) / pixelsPerUnit;
+        return std::hypot(dx, dy) > 3.0 && std::fabs(ScreenAngle(dx, dy) - 90) < 45;
+    });
+    EXPECT_EQ(change.outside, 0);
+    // The crown's domed end, straight to the right of the case at its axis height.
+    const ScreenPoint crown = ProjectDialPoint(3.70, 0, 0.12);
+    const int x = static_cast<int>(crown.x), y = static_cast<int>(crown.y);
+    EXPECT_GT(Brightness(after, x, y), Brightness(before, x, y) + 20);
+    EXPECT_GT(change.pixels, 100);
+}
+
+// Only the case back's disk, bevel and collar, which the picture covers.
+void ExpectOnlyCaseBackChanges(const Picture& before, const Picture& after)
+{
+    const ScreenPoint centre = ProjectBackViewPoint(0, 0, 0);
+    const ScreenPoint rim = ProjectBackViewPoint(0, 2.98, 0);
+    const double collarRadius = rim.y - centre.y;
+    const Change change = ChangeBetween(before, after, [&](double x, double y) {
+        return std::hypot(x - centre.x, y - centre.y) < collarRadius + 2;
+    });
+    EXPECT_EQ(change.outside, 0);
+    EXPECT_GT(change.pixels, 0.5 * Pi * collarRadius * collarRadius);
+}
+
+void ExpectBrighter(const Picture& before, const Picture& after)
+{
+    EXPECT_GT(MeanBrightness(after), MeanBrightness(before) * 1.2);
+}
+
+// Turned about the vertical axis: narrower, as high as before.
+void ExpectTurnedAboutVertical(const Picture& before, const Picture& after)
+{
+    const Silhouette front = FindSilhouette(before), turned = FindSilhouette(after);
+    const double width = front.right - front.left, height = front.top - front.bottom;
+    EXPECT_LT(turned.right - turned.left, 0.9 * width);
+    EXPECT_NEAR(turned.top - turned.bottom, height, 0.04 * height);
+}
+
+void ExpectTumbled(const Picture& before, const Picture& after)
+{
+    EXPECT_GT(CountPixelsOff(before, after, 20), before.width * before.height / 100);
+}
+
+// Carried toward (1, 0.7) and one unit further away: right, up and smaller.
+void ExpectDrifted(const Picture& before, const Picture& after)
+{
+    const Silhouette home = FindSilhouette(before), drifted = FindSilhouette(after);
+    EXPECT_GT(drifted.centreX, home.centreX + 10);
+    EXPECT_GT(drifted.centreY, home.centreY + 7);
+    EXPECT_LT(drifted.right - drifted.left, 0.95 * (home.right - home.left));
+}
+
+TEST_F(WatchFrame, EachSettingChangesItsOwnPartOfThePicture)
+{
+    const auto none = [](SaverSettingsRecord&) {};
+    const SettingCase cases[] = {
+        {"Bedienknoepfe on", none, [](SaverSettingsRecord& s) { s.Bedienknoepfe = 1; }, 0, ExpectOnlyControlsChange},
+        {"DeckelTextur on, front view", none, [](SaverSettingsRecord& s) { s.DeckelTextur = 1; }, 0, ExpectIdentical},
+        {"DeckelTextur on, back to the camera", [](SaverSettingsRecord& s) { TurnOn(s, 2); },
+         [](SaverSettingsRecord& s) {
+             TurnOn(s, 2);
+             s.DeckelTextur = 1;
+         }, 180, ExpectOnlyCaseBackChanges},
+        {"Helligkeit 10 to 100", [](SaverSettingsRecord& s) { s.Helligkeit = 10; }, none, 0, ExpectBrighter},
+        {"Helligkeit 100 to 190", none, [](SaverSettingsRecord& s) { s.Helligkeit = 190; }, 0, ExpectBrighter},
+        {"Rotationsart 2", none, [](SaverSettingsRecord& s) { TurnOn(s, 2); }, 40, ExpectTurnedAboutVertical},
+        {"Rotationsart 1", none, [](SaverSettingsRecord& s) { TurnOn(s, 1); }, 40, ExpectTumbled},
+        {"Rotationsart 1 against 2", [](SaverSettingsRecord& s) { TurnOn(s, 2); },
+         [](SaverSettingsRecord& s) { TurnOn(s, 1); }, 40, ExpectTumbled},
+        {"Rotationsart 3", none, [](SaverSettingsRecord& s) { TurnOn(s, 3); }, 40, ExpectIdentical},
+        {"Translation on", none, [](SaverSettingsRecord& s) { s.Translation = 1; }, 0, ExpectDrifted},
+    };
+    Open(512, FrontViewSettings());
+    const LocalTime time = WatchTime(10, 8, 37, 22);
+    const auto draw = [&](const std::function<void(SaverSettingsRecord&)>& change, double rotationAngle) {
+        SaverSettings = FrontViewSettings();
+        change(SaverSettings);
+        SetupScene(512, 512);  // the light follows Helligkeit at setup
+        MotionState = InitialMotion;
+        PrepareMotionSteps(SaverSettings.Speed);
+        MotionState.rotationAngle = rotationAngle;
+        return DrawWatchPicture(time, {0, 0});
+    };
+    for (const SettingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture before = draw(c.before, c.rotationAngle);
+        const Picture after = draw(c.after, c.rotationAngle);
+        SaveSnapshot(after, std::string("setting_") + c.name);
+        c.expect(before, after);
+    }
+}
+
+// ---- GL state ----------------------------------------------------------------------------
+
+TEST_F(WatchFrame, LeavesStateAsBetweenParts)
+{
+    SaverSettingsRecord everything = DefaultSettings();
+    everything.Stopuhr = everything.Translation = everything.DeckelTextur = everything.Bedienknoepfe = 1;
+    everything.Rotationsart = 1;
+    Open(128, everything);
+    GLdouble projectionBefore[16], projectionAfter[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projectionBefore);
+    GLfloat lightBefore[4], lightAfter[4];
+    glGetLightfv(GL_LIGHT0, GL_SPECULAR, lightBefore);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        DrawFrame();
+        ExpectStateBetweenParts(1);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), TextureSlots[DialFace].textureName);
+        glGetDoublev(GL_PROJECTION_MATRIX, projectionAfter);
+        EXPECT_EQ(std::memcmp(projectionBefore, projectionAfter, sizeof projectionBefore), 0);
+        glGetLightfv(GL_LIGHT0, GL_SPECULAR, lightAfter);
+        EXPECT_EQ(std::memcmp(lightBefore, lightAfter, sizeof lightBefore), 0);
+    }
+}
+
+// ---- Motion ------------------------------------------------------------------------------
+
+// Column-major 4 x 4 matrices in double precision, as GL would build them without rounding.
+struct Matrix {
+    double m[16];
+};
+
+Matrix Identity()
+{
+    return {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+}
+
+Matrix operator*(const Matrix& a, const Matrix& b)
+{
+    Matrix product{};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            for (int k = 0; k < 4; ++k)
+                product.m[column * 4 + row] += a.m[k * 4 + row] * b.m[column * 4 + k];
+    return product;
+}
+
+Matrix Translation(double x, double y, double z)
+{
+    Matrix t = Identity();
+    t.m[12] = x, t.m[13] = y, t.m[14] = z;
+    return t;
+}
+
+// glRotate's matrix; degrees unreduced, however large.
+Matrix Rotation(double degrees, double x, double y, double z)
+{
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (length == 0)
+        return Identity();
+    x /= length, y /= length, z /= length;
+    const double c = std::cos(degrees * Pi / 180), s = std::sin(degrees * Pi / 180), d = 1 - c;
+    return {{x * x * d + c, y * x * d + z * s, x * z * d - y * s, 0,  //
+             x * y * d - z * s, y * y * d + c, y * z * d + x * s, 0,  //
+             x * z * d + y * s, y * z * d - x * s, z * z * d + c, 0,  //
+             0, 0, 0, 1}};
+}
+
+struct MotionCase {
+    int speed;
+    int rotationsart;  // 0: Rotation off
+    bool translation;
+    long long frame;   // counted from 1
+};
+
+// The placement of frame n as first written down: every angle grown from its start by n
+// steps (the rotation by n - 1 before its use), nothing reduced, the drift's third axis
+// (0, driftAngleX, driftAngleZ) itself.
+Matrix UnreducedPlacement(const MotionCase& c)
+{
+    const double step = c.speed * static_cast<double>(0.01f);
+    const double n = static_cast<double>(c.frame);
+    Matrix placement = Identity();
+    if (c.translation) {
+        const double angleX = n * (step * 0.5), angleZ = n * (step * 0.3), angleAxis = n * (step * 0.5);
+        placement = placement * Translation(0, 0, -1) * Rotation(-angleX, 1, 0, 0) * Rotation(angleZ, 0, 0, 1) *
+                    Rotation(angleAxis, 0, angleX, angleZ) * Translation(1, 0.7, 0);
+    }
+    const double rotationAngle = 0.5 + (n - 1) * step;
+    if (c.rotationsart == 1)
+        placement = placement * Rotation(rotationAngle, 0, 0.8, 0) * Rotation(-rotationAngle, 0.1, 0, 0.3);
+    else if (c.rotationsart == 2)
+        placement = placement * Rotation(rotationAngle, 0, 1, 0);
+    return placement;
+}
+
+Picture DrawPlaced(const Matrix& placement, const LocalTime& time)
+{
+    LocalTimeRecord = time;
+    StopwatchState = {0, 0};
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadMatrixd(placement.m);
+    DrawWatchModel();
+    return ReadPicture();
+}
+
+SaverSettingsRecord MotionSettings(const MotionCase& c)
+{
+    SaverSettingsRecord settings = DefaultSettings();
+    settings.Speed = c.speed;
+    settings.Rotation = c.rotationsart != 0;
+    settings.Rotationsart = c.rotationsart;
+    settings.Translation = c.translation;
+    return settings;
+}
+
+// Frame n as the saver draws it, its n - 1 predecessors advanced without drawing.
+Picture DrawFrameNumber(const MotionCase& c, const LocalTime& time)
+{
+    MotionState = InitialMotion;
+    PrepareMotionSteps(c.speed);
+    for (long long frame = 1; frame < c.frame; ++frame) {
+        if (c.translation)
+            AdvanceDrift();
+        AdvanceRotation();
+    }
+    return DrawWatchPicture(time, {0, 0});
+}
+
+TEST_F(WatchFrame, MotionGivesTheUnreducedPictureAtAnyFrame)
+{
+    const MotionCase cases[] = {
+        {50, 2, true, 2},          {50, 1, true, 10},        {50, 1, true, 10000000}, {100, 1, false, 721},
+        {-50, 1, true, 1000},      {-37, 2, true, 10000000}, {0, 2, true, 5},          {13, 1, true, 123457},
+    };
+    const LocalTime time = WatchTime(10, 8, 37, 22);
+    Open(512, DefaultSettings());
+    for (const MotionCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "Speed " << c.speed << " Rotationsart " << c.rotationsart
+                                          << " Translation " << c.translation << " frame " << c.frame);
+        SaverSettings = MotionSettings(c);
+        const Picture drawn = DrawFrameNumber(c, time);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        for (double angle : {MotionState.rotationAngle, MotionState.driftAngleX, MotionState.driftAngleZ,
+                             MotionState.driftAngleAxis}) {
+            EXPECT_LE(angle, 360);
+            EXPECT_GE(angle, -360);
+        }
+        const Picture expected = DrawPlaced(UnreducedPlacement(c), time);
+        EXPECT_GT(FindSilhouette(drawn).pixels, 8000);
+        EXPECT_LT(MeanAbsDifference(drawn, expected), 0.1);
+        EXPECT_LT(CountPixelsOff(drawn, expected, 10), 10);
+        if (c.speed != 0) {
+            // The comparison is fine enough to tell one frame from the next.
+            MotionCase next = c;
+            ++next.frame;
+            EXPECT_GT(CountPixelsOff(DrawPlaced(UnreducedPlacement(next), time), expected, 10), 50);
+        }
+    }
+}
+
+TEST_F(WatchFrame, FirstFrameTakesStepsFromSpeedRefreshesTimeAndTurnsByHalfADegree)
+{
+    MotionCase first = {50, 2, true, 1};
+    Open(256, MotionSettings(first));
+    LocalTimeRecord = WatchTime(99, 99, 99, 0);
+    SYSTEMTIME before, after;
+    GetLocalTime(&before);
+    DrawFrame();
+    GetLocalTime(&after);
+    const Picture drawn = ReadPicture();
+    const LocalTime drawnAt = LocalTimeRecord;
+    // Drawn at the time of the frame: the clock as read just before or just after it.
+    const auto sameMinute = [&](const SYSTEMTIME& clock) {
+        return drawnAt.day == clock.wDay && drawnAt.hour == clock.wHour && drawnAt.minute == clock.wMinute;
+    };
+    EXPECT_TRUE(sameMinute(before) || sameMinute(after));
+
+    EXPECT_TRUE(MotionState.stepsReady);
+    EXPECT_EQ(MotionState.angleStep, 0.4999999888241291);
+    EXPECT_EQ(MotionState.driftStepX, 0.4999999888241291 * 0.5);
+    EXPECT_EQ(MotionState.driftStepZ, 0.4999999888241291 * 0.3);
+    EXPECT_EQ(MotionState.driftStepAxis, 0.4999999888241291 * 0.5);
+    EXPECT_EQ(MotionState.driftAngleX, MotionState.driftStepX);
+    EXPECT_EQ(MotionState.rotationAngle, 0.5 + 0.4999999888241291);
+    EXPECT_EQ(MotionState.depthOffset, -1.0);
+    EXPECT_LT(MeanAbsDifference(drawn, DrawPlaced(UnreducedPlacement(first), drawnAt)), 0.1);
+
+    // A later change of Speed does not reach the steps.
+    SaverSettings.Speed = 100;
+    DrawFrame();
+    EXPECT_EQ(MotionState.angleStep, 0.4999999888241291);
+}
+
+struct AdvanceCase {
+    double start;
+    double step;
+    double expected;
+};
+
+TEST_F(WatchFrame, AnglesComeBackIntoTheTurnOnlyPastIt)
+{
+    const AdvanceCase cases[] = {
+        {359.5, 0.5, 360},                  // exactly a turn stays for this frame
+        {360, 0.5, 0.5},                    //
+        {359.7, 0.5, (359.7 + 0.5) - 360},  // 360.2 becomes about 0.2
+        {0.25, -0.5, -0.25},                // below 0 is still within the turn
+        {-359.5, -0.5, -360},               //
+        {-360, -0.5, -0.5},                 //
+        {-359.9, -0.2, (-359.9 - 0.2) + 360},
+        {10, 0, 10},
+    };
+    for (const AdvanceCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start << " + " << c.step);
+        MotionState = InitialMotion;
+        MotionState.stepsReady = true;
+        MotionState.angleStep = MotionState.driftStepX = MotionState.driftStepZ = MotionState.driftStepAxis = c.step;
+        MotionState.rotationAngle = MotionState.driftAngleX = MotionState.driftAngleZ = MotionState.driftAngleAxis =
+            c.start;
+        AdvanceRotation();
+        AdvanceDrift();
+        EXPECT_EQ(MotionState.rotationAngle, c.expected);
+        EXPECT_EQ(MotionState.driftAngleX, c.expected);
+        EXPECT_EQ(MotionState.driftAngleZ, c.expected);
+        EXPECT_EQ(MotionState.driftAngleAxis, c.expected);
+    }
+}
+
+// ---- Golden picture ----------------------------------------------------------------------
+
+bool PicturesLoaded()
+{
+    const TextureSlot& dial = TextureSlots[DialFace];
+    for (int i = 0; i < dial.size * dial.size * 4; ++i)
+        if (dial.pixels[i] != 0)
+            return true;
+    return false;
+}
+
+TEST_F(WatchFrame, FrontViewMatchesGoldenPicture)
+{
+    Open(128, FrontViewSettings());
+    if (!PicturesLoaded())
+        GTEST_SKIP() << "the texture pictures are not loaded";
+    const Picture drawn = DrawWatchPicture(WatchTime(10, 8, 37, 22), {0, 0});
+    const std::string path = std::string(KV27_SOURCE_DIR) + "/tests/golden/front_view_128.ppm";
+    const char* regenerate = std::getenv("KV27_REGENERATE_GOLDEN");
+    Picture golden{};
+    if ((regenerate && *regenerate == '1') || !LoadPicture(path, golden)) {
+        ASSERT_TRUE(SavePicture(drawn, path)) << path;
+        GTEST_SKIP() << "wrote " << path;
+    }
+    ASSERT_EQ(golden.width, drawn.width);
+    ASSERT_EQ(golden.height, drawn.height);
+    EXPECT_LT(MeanAbsDifference(drawn, golden), 2.0);
+    EXPECT_LT(CountPixelsOff(drawn, golden, 40), drawn.width * drawn.height / 100);
+}
+
+} // namespace
