@@ -25,9 +25,11 @@ constexpr PIXELFORMATDESCRIPTOR PixelFormatRequest = {
 
 // Owned by the render window: made on its creation, released on its destruction.
 struct RenderSurfaceRecord {
-    HDC deviceContext;
+    HDC deviceContext;  // the render window's own (CS_OWNDC)
     HGLRC glContext;
-    bool glReady;  // the context exists and is current: only then is GL called
+    HDC drawContext;    // where GL draws and swaps: deviceContext, but for the Wine case below
+    HWND drawWindow;    // the window drawContext belongs to
+    bool glReady;       // the context exists and is current: only then is GL called
 };
 RenderSurfaceRecord RenderSurface{};
 
@@ -37,24 +39,38 @@ bool RunningUnderWine()
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
+// HACK: Wine 8's X11 driver renders a child window's GL frames into an offscreen X window
+// and never copies them to the screen. Under Wine, when the render window's parent is a
+// top-level window (saver mode), the context draws on the parent's device context instead:
+// the render window covers the parent's whole client area, so the picture is the same.
+// Windows itself takes the ordinary path.
+void ChooseWineDrawContext(HWND window, int format)
+{
+    HWND parent = GetParent(window);
+    if (!RunningUnderWine() || !parent || GetAncestor(parent, GA_ROOT) != parent)
+        return;
+    HDC parentContext = GetDC(parent);
+    if (parentContext && SetPixelFormat(parentContext, format, &PixelFormatRequest)) {
+        RenderSurface.drawContext = parentContext;
+        RenderSurface.drawWindow = parent;
+    } else if (parentContext) {
+        ReleaseDC(parent, parentContext);
+    }
+}
+
 void CreateSurface(HWND window)
 {
     RenderSurface = {};
     RenderSurface.deviceContext = GetDC(window);
+    RenderSurface.drawContext = RenderSurface.deviceContext;
+    RenderSurface.drawWindow = window;
     const int format = ChoosePixelFormat(RenderSurface.deviceContext, &PixelFormatRequest);
     if (format == 0 || !SetPixelFormat(RenderSurface.deviceContext, format, &PixelFormatRequest))
         return;
-    // HACK: Wine shows a child window's GL frames on the X screen only when the top-level
-    // window has a pixel format too. Windows itself needs no such thing.
-    if (RunningUnderWine()) {
-        HWND topLevel = GetAncestor(window, GA_ROOT);
-        HDC topLevelContext = GetDC(topLevel);
-        SetPixelFormat(topLevelContext, format, &PixelFormatRequest);
-        ReleaseDC(topLevel, topLevelContext);
-    }
+    ChooseWineDrawContext(window, format);
     RenderSurface.glContext = wglCreateContext(RenderSurface.deviceContext);
     RenderSurface.glReady =
-        RenderSurface.glContext && wglMakeCurrent(RenderSurface.deviceContext, RenderSurface.glContext);
+        RenderSurface.glContext && wglMakeCurrent(RenderSurface.drawContext, RenderSurface.glContext);
 }
 
 LRESULT OnCreate(HWND window)
@@ -78,7 +94,7 @@ void OnPaint(HWND window)
     BeginPaint(window, &paint);
     if (RenderSurface.glReady) {
         DrawFrame();
-        SwapBuffers(RenderSurface.deviceContext);
+        SwapBuffers(RenderSurface.drawContext);
     } else {
         // No GL surface: keep the saver black rather than leave the area unpainted.
         FillRect(paint.hdc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -112,9 +128,11 @@ void OnDestroy(HWND window)
 {
     KillTimer(window, StopwatchTimer);
     KillTimer(window, FrameTimer);
-    wglMakeCurrent(RenderSurface.deviceContext, nullptr);
+    wglMakeCurrent(RenderSurface.drawContext, nullptr);
     if (RenderSurface.glContext)
         wglDeleteContext(RenderSurface.glContext);
+    if (RenderSurface.drawContext != RenderSurface.deviceContext)
+        ReleaseDC(RenderSurface.drawWindow, RenderSurface.drawContext);
     ReleaseDC(window, RenderSurface.deviceContext);
     RenderSurface = {};
     PostQuitMessage(0);
