@@ -41,6 +41,10 @@ kv27_start_wine() {
     mkdir -p "$WINEPREFIX"
     wineserver -p
     wineboot -i >/dev/null 2>&1
+    # Debian's Wine 8 does not load its own fonts from /usr/share/wine/fonts, so "MS Sans Serif"
+    # falls back to the wider Liberation Sans and dialog texts wrap and clip. It always
+    # searches the prefix's Fonts folder.
+    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 }
 
 kv27_stop_wine() {
