@@ -33,6 +33,15 @@ kv27_build() {
     (cd "$KV27_ROOT" && cmake --preset mingw -B "$dir" >/dev/null && cmake --build "$dir" -j "$(nproc)" -- --no-print-directory "$@")
 }
 
+# Fills a new prefix (WINEPREFIX) with Wine's defaults and fonts.
+kv27_init_prefix() {
+    wineboot -i >/dev/null 2>&1
+    # Debian's Wine 8 does not load its own fonts from /usr/share/wine/fonts, so "MS Sans Serif"
+    # falls back to the wider Liberation Sans and dialog texts wrap and clip. It always
+    # searches the prefix's Fonts folder.
+    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+}
+
 # A fresh Wine prefix at $1 with one persistent wineserver for all the programs run in it.
 kv27_start_wine() {
     export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -40,11 +49,7 @@ kv27_start_wine() {
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     wineserver -p
-    wineboot -i >/dev/null 2>&1
-    # Debian's Wine 8 does not load its own fonts from /usr/share/wine/fonts, so "MS Sans Serif"
-    # falls back to the wider Liberation Sans and dialog texts wrap and clip. It always
-    # searches the prefix's Fonts folder.
-    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    kv27_init_prefix
 }
 
 kv27_stop_wine() {
