@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the scripts that source this
 # Shared helpers for the end-to-end scripts (tests/*_e2e.sh): programs started in the
 # background and ended by their pid, windows found with xdotool, exit codes read with a time
 # limit, and the registry through `wine reg`. Source it after `set -uo pipefail` and call

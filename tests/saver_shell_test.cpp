@@ -1,0 +1,525 @@
+// The saver shell in this process with real windows and a real GL context: a saver window
+// whose class procedure hands its messages to SaverWindowProc, as the host's does, and the
+// "DurUru" render window that it creates. Checked: the render window's class, style and
+// place; the stopwatch timer with Stopuhr off and on; the timer and size messages; the
+// order of destruction with the GL context; and input, which closes the saver through the
+// saver window in saver mode and never in preview mode.
+#include "host/host_state.h"
+#include "host/saver_host.h"
+#include "renderer/texture_images.h"
+#include "settings/settings_record.h"
+#include "settings/settings_store.h"
+#include "shell/clock.h"
+#include "shell/render_window.h"
+#include "shell/stopwatch.h"
+
+#include <windows.h>
+
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* TestSaverClassName = "Kv27ShellTestSaver";
+constexpr int SaverWidth = 640;
+constexpr int SaverHeight = 480;
+constexpr UINT_PTR FrameTimer = 101;
+constexpr UINT_PTR StopwatchTimer = 102;
+
+HINSTANCE Instance()
+{
+    return GetModuleHandleA(nullptr);
+}
+
+// What the windows of one test did, in order, and what the GL context looked like when the
+// saver window's destruction had run. Reset by CreateSaver.
+struct ShellEventsRecord {
+    std::vector<std::string> events;
+    bool quitPosted;
+    WPARAM quitCode;
+    bool contextCurrentAfterSaverDestroy;
+    bool texturesGoneAfterSaverDestroy;
+    GLenum glErrorAfterSaverDestroy;
+    bool contextCurrentAtRenderDestroy;
+    std::vector<GLuint> textureNames;  // what SetupScene made, taken when the saver was created
+};
+ShellEventsRecord ShellEvents{};
+
+void Record(const char* event)
+{
+    ShellEvents.events.push_back(event);
+}
+
+void ObserveAfterSaverDestroy()
+{
+    ShellEvents.contextCurrentAfterSaverDestroy = wglGetCurrentContext() != nullptr;
+    bool gone = true;
+    if (ShellEvents.contextCurrentAfterSaverDestroy)
+        for (GLuint name : ShellEvents.textureNames)
+            gone = gone && glIsTexture(name) == GL_FALSE;
+    ShellEvents.texturesGoneAfterSaverDestroy = gone;
+    ShellEvents.glErrorAfterSaverDestroy = ShellEvents.contextCurrentAfterSaverDestroy ? glGetError() : GL_NO_ERROR;
+}
+
+// The host's part around SaverWindowProc: the cursor position is remembered before the
+// program sees WM_CREATE.
+LRESULT CALLBACK TestSaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        GetCursorPos(&SaverHost.cursor);
+        break;
+    case WM_CLOSE:
+        Record("saver WM_CLOSE");
+        break;
+    case WM_DESTROY:
+        Record("saver WM_DESTROY");
+        break;
+    }
+    const LRESULT result = SaverWindowProc(window, message, wParam, lParam);
+    if (message == WM_DESTROY)
+        ObserveAfterSaverDestroy();
+    return result;
+}
+
+// Put in front of RenderWindowProc once the render window exists, to see its close and
+// destroy messages.
+LRESULT CALLBACK RecordingRenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        Record("render WM_CLOSE");
+        break;
+    case WM_DESTROY:
+        Record("render WM_DESTROY");
+        ShellEvents.contextCurrentAtRenderDestroy = wglGetCurrentContext() != nullptr;
+        break;
+    }
+    return RenderWindowProc(window, message, wParam, lParam);
+}
+
+// Dispatches this thread's messages for up to `milliseconds`, or until `window` is gone
+// when one is given. A quit message is noted and the loop goes on.
+void PumpMessages(DWORD milliseconds, HWND untilGone = nullptr)
+{
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                ShellEvents.quitPosted = true;
+                ShellEvents.quitCode = message.wParam;
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        if (untilGone && !IsWindow(untilGone))
+            return;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
+
+// --- Message boxes nobody expects here (a missing key, a failed registration): dismissed
+// from a thread timer inside their modal loop, and remembered so that the test fails.
+
+// Lives from SetUp to TearDown.
+struct StrayBoxRecord {
+    UINT_PTR timer;
+    std::vector<std::string> captions;
+};
+StrayBoxRecord StrayBoxes{};
+
+BOOL CALLBACK DismissBox(HWND window, LPARAM)
+{
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof(className));
+    if (IsWindowVisible(window) && std::strcmp(className, "#32770") == 0) {
+        char caption[128] = "";
+        GetWindowTextA(window, caption, sizeof(caption));
+        StrayBoxes.captions.push_back(caption);
+        EndDialog(window, IDOK);
+    }
+    return TRUE;
+}
+
+void CALLBACK DismissBoxes(HWND, UINT, UINT_PTR, DWORD)
+{
+    EnumThreadWindows(GetCurrentThreadId(), DismissBox, 0);
+}
+
+// --- The settings key the saver reads, put back as it was after each test.
+
+struct StoredValue {
+    std::string name;
+    DWORD type;
+    std::vector<BYTE> data;
+};
+
+// Taken in SetUp, put back in TearDown.
+struct SavedRegistryRecord {
+    bool mirowaldExisted;
+    bool settingsExisted;
+    std::vector<StoredValue> values;
+};
+SavedRegistryRecord SavedRegistry{};
+
+bool KeyExists(const char* path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void SaveRegistry()
+{
+    SavedRegistry = {KeyExists("Software\\Mirowald"), false, {}};
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    SavedRegistry.settingsExisted = true;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameLength = sizeof(name);
+        BYTE data[1024];
+        DWORD size = sizeof(data);
+        DWORD type = 0;
+        if (RegEnumValueA(key, index, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS)
+            break;
+        SavedRegistry.values.push_back({name, type, std::vector<BYTE>(data, data + size)});
+    }
+    RegCloseKey(key);
+}
+
+void WriteSettingsKey(const std::vector<StoredValue>& values)
+{
+    RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
+    HKEY key = nullptr;
+    char keyClass[] = "NONE";
+    RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                    nullptr, &key, nullptr);
+    for (const StoredValue& value : values)
+        RegSetValueExA(key, value.name.c_str(), 0, value.type, value.data.data(),
+                       static_cast<DWORD>(value.data.size()));
+    RegCloseKey(key);
+}
+
+void RestoreRegistry()
+{
+    RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
+    if (SavedRegistry.settingsExisted)
+        WriteSettingsKey(SavedRegistry.values);
+    if (!SavedRegistry.mirowaldExisted)
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Mirowald");
+}
+
+StoredValue StopuhrValue(int32_t stopuhr)
+{
+    std::vector<BYTE> data(4);
+    std::memcpy(data.data(), &stopuhr, 4);
+    return {"Stopuhr", REG_DWORD, data};
+}
+
+// --- The fixture: one saver window at a time, made as the host makes it.
+
+class SaverShell : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = TestSaverWindowProc;
+        windowClass.hInstance = Instance();
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        windowClass.lpszClassName = TestSaverClassName;
+        RegisterClassA(&windowClass);
+    }
+
+    static void TearDownTestSuite()
+    {
+        UnregisterClassA(TestSaverClassName, Instance());
+    }
+
+    void SetUp() override
+    {
+        SaveRegistry();
+        StrayBoxes = {};
+        StrayBoxes.timer = SetTimer(nullptr, 0, 100, DismissBoxes);
+    }
+
+    void TearDown() override
+    {
+        DestroySaver();
+        KillTimer(nullptr, StrayBoxes.timer);
+        EXPECT_TRUE(StrayBoxes.captions.empty()) << "a message box showed: " << StrayBoxes.captions[0];
+        RestoreRegistry();
+        SaverSettings = DefaultSettings();
+        SaverHost = {};
+    }
+
+    // A saver window with the settings key holding only Stopuhr; preview as the host sets it.
+    // Leaves saver_ and render_ set (render_ null when there is no render window).
+    void CreateSaver(int32_t stopuhr, bool preview = false)
+    {
+        DestroySaver();
+        WriteSettingsKey({StopuhrValue(stopuhr)});
+        SaverSettings = DefaultSettings();
+        SaverHost = {};
+        SaverHost.preview = preview;
+        ShellEvents = {};
+        beforeCreation_ = GetTickCount64();
+        saver_ = CreateWindowExA(0, TestSaverClassName, "Screen Saver", WS_POPUP, 0, 0, SaverWidth, SaverHeight,
+                                 nullptr, nullptr, Instance(), nullptr);
+        ASSERT_NE(saver_, nullptr);
+        // Shown without activation: Wine takes an active window for one a window manager
+        // looks after, and waits two seconds for one when it goes.
+        ShowWindow(saver_, SW_SHOWNOACTIVATE);
+        SaverHost.saverWindow = saver_;
+        render_ = FindWindowExA(saver_, nullptr, RenderWindowClassName, nullptr);
+        ASSERT_NE(render_, nullptr);
+        for (const TextureSlot& slot : TextureSlots)
+            if (slot.textureName != 0)
+                ShellEvents.textureNames.push_back(slot.textureName);
+        SetWindowLongPtrA(render_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingRenderWindowProc));
+    }
+
+    // What the platform does when the host lets the saver window close.
+    void DestroySaver()
+    {
+        if (saver_ && IsWindow(saver_))
+            DestroyWindow(saver_);
+        PumpMessages(0);
+        saver_ = nullptr;
+        render_ = nullptr;
+        // The class belongs to one saver run per process; the next window here registers it anew.
+        UnregisterClassA(RenderWindowClassName, Instance());
+    }
+
+    HWND saver_ = nullptr;
+    HWND render_ = nullptr;
+    ULONGLONG beforeCreation_ = 0;
+};
+
+TEST_F(SaverShell, RenderWindowCoversTheSaverWindow)
+{
+    for (int32_t stopuhr : {0, 7}) {
+        SCOPED_TRACE(stopuhr);
+        CreateSaver(stopuhr);
+        ASSERT_NE(render_, nullptr);
+
+        char title[32] = "";
+        GetWindowTextA(render_, title, sizeof(title));
+        EXPECT_STREQ(title, "DurUru");
+        EXPECT_EQ(GetParent(render_), saver_);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrA(render_, GWL_STYLE)),
+                  static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+        EXPECT_EQ(GetWindowLongPtrA(render_, GWL_EXSTYLE), 0);
+        EXPECT_EQ(static_cast<UINT>(GetClassLongPtrA(render_, GCL_STYLE)),
+                  static_cast<UINT>(CS_OWNDC | CS_HREDRAW | CS_VREDRAW));
+        EXPECT_EQ(GetClassLongPtrA(render_, GCLP_HBRBACKGROUND), 0) << "nothing is painted under the frame";
+        EXPECT_EQ(GetClassLongPtrA(render_, GCLP_HCURSOR), 0);
+
+        RECT saverArea{};
+        RECT renderArea{};
+        GetClientRect(saver_, &saverArea);
+        GetWindowRect(render_, &renderArea);
+        MapWindowPoints(HWND_DESKTOP, saver_, reinterpret_cast<POINT*>(&renderArea), 2);
+        EXPECT_EQ(renderArea.left, 0);
+        EXPECT_EQ(renderArea.top, 0);
+        EXPECT_EQ(renderArea.right, saverArea.right);
+        EXPECT_EQ(renderArea.bottom, saverArea.bottom);
+
+        // The context is current from creation on, on the render window's own device context
+        // (under Wine on the saver window's: see the HACK in shell/render_window.cpp).
+        EXPECT_NE(wglGetCurrentContext(), nullptr);
+        const HWND drawWindow = WindowFromDC(wglGetCurrentDC());
+        EXPECT_TRUE(drawWindow == render_ || drawWindow == saver_);
+
+        // Killing a timer that does not run fails: timer 102 runs only with Stopuhr on.
+        EXPECT_TRUE(KillTimer(render_, FrameTimer));
+        EXPECT_EQ(KillTimer(render_, StopwatchTimer) != FALSE, stopuhr != 0);
+        DestroySaver();
+    }
+}
+
+TEST_F(SaverShell, StopwatchStaysAtZeroWithStopuhrOff)
+{
+    CreateSaver(0);
+    PumpMessages(1200);
+    EXPECT_EQ(StopwatchState.tickCount, 0);
+    EXPECT_EQ(StopwatchState.minuteCount, 0);
+}
+
+TEST_F(SaverShell, StopwatchFollowsMeasuredTimeWithStopuhrOn)
+{
+    CreateSaver(7);
+    PumpMessages(1200);
+    const ULONGLONG afterPumping = GetTickCount64();
+    // About six ticks of 200 ms; never more than the time since the saver was created holds.
+    EXPECT_GE(StopwatchState.tickCount, 3);
+    EXPECT_LE(StopwatchState.tickCount, static_cast<int32_t>((afterPumping - beforeCreation_) / 200));
+
+    // A flood of timer messages adds only what the clock says is due, not one tick each.
+    for (int i = 0; i < 50; ++i)
+        PostMessageA(render_, WM_TIMER, StopwatchTimer, 0);
+    PumpMessages(0);
+    const ULONGLONG afterFlood = GetTickCount64();
+    EXPECT_LE(StopwatchState.tickCount, static_cast<int32_t>((afterFlood - beforeCreation_) / 200));
+    EXPECT_EQ(StopwatchState.minuteCount, 0);
+}
+
+struct TimerCase {
+    WPARAM id;
+    bool repaints;  // refreshes the time and invalidates the render window
+};
+
+TEST_F(SaverShell, TimerMessages)
+{
+    CreateSaver(7);
+    const TimerCase cases[] = {{FrameTimer, true}, {103, false}, {0, false}, {100, false}, {0xffff, false}};
+    for (const TimerCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        ValidateRect(render_, nullptr);
+        LocalTimeRecord = {};
+        const StopwatchCounters before = StopwatchState;
+
+        EXPECT_EQ(SendMessageA(render_, WM_TIMER, c.id, 0), 0);
+
+        EXPECT_EQ(GetUpdateRect(render_, nullptr, FALSE) != FALSE, c.repaints);
+        EXPECT_EQ(LocalTimeRecord.year != 0, c.repaints);
+        EXPECT_EQ(StopwatchState.tickCount, before.tickCount);
+        EXPECT_EQ(StopwatchState.minuteCount, before.minuteCount);
+    }
+}
+
+TEST_F(SaverShell, SizeMessagesReachSetupScene)
+{
+    CreateSaver(0);
+    GLint viewport[4] = {};
+    // The first size message comes inside the render window's creation.
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], SaverWidth);
+    EXPECT_EQ(viewport[3], SaverHeight);
+
+    const int sizes[][2] = {{800, 600}, {1, 1}, {1280, 16}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
+        EXPECT_EQ(SendMessageA(render_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size[0], size[1])), 0);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[0], 0);
+        EXPECT_EQ(viewport[1], 0);
+        EXPECT_EQ(viewport[2], size[0]);
+        EXPECT_EQ(viewport[3], size[1]);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(SaverShell, SaverWindowGoesBeforeTheRenderWindowAndTheContextLast)
+{
+    // Twice: the second saver finds nothing left over from the first.
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        CreateSaver(7);
+        if (ShellEvents.textureNames.empty())
+            std::printf("SetupScene made no textures; only the context is checked\n");
+        HWND render = render_;
+        DestroyWindow(saver_);
+        PumpMessages(0);
+
+        const std::vector<std::string> expected = {"saver WM_DESTROY", "render WM_DESTROY"};
+        EXPECT_EQ(ShellEvents.events, expected);
+        EXPECT_TRUE(ShellEvents.contextCurrentAfterSaverDestroy) << "textures must go while the context is current";
+        EXPECT_TRUE(ShellEvents.texturesGoneAfterSaverDestroy);
+        EXPECT_EQ(ShellEvents.glErrorAfterSaverDestroy, static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_TRUE(ShellEvents.contextCurrentAtRenderDestroy);
+        for (const TextureSlot& slot : TextureSlots)
+            EXPECT_EQ(slot.textureName, 0u);
+
+        EXPECT_FALSE(IsWindow(render));
+        EXPECT_EQ(wglGetCurrentContext(), nullptr) << "the render window unbinds and deletes its context";
+        EXPECT_TRUE(ShellEvents.quitPosted);
+        EXPECT_EQ(ShellEvents.quitCode, 0u);
+        DestroySaver();
+    }
+}
+
+struct InputCase {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    bool closesSaver;  // in saver mode; in preview mode nothing closes
+};
+
+const InputCase InputCases[] = {
+    {"key down", WM_KEYDOWN, 'A', true},
+    {"system key down", WM_SYSKEYDOWN, 'A', true},
+    {"left button", WM_LBUTTONDOWN, MK_LBUTTON, true},
+    {"right button", WM_RBUTTONDOWN, MK_RBUTTON, true},
+    {"middle button", WM_MBUTTONDOWN, MK_MBUTTON, true},
+    {"deactivation", WM_ACTIVATEAPP, FALSE, true},
+    {"key up", WM_KEYUP, 'A', false},
+    {"character", WM_CHAR, 'a', false},
+    {"left button up", WM_LBUTTONUP, 0, false},
+    {"activation", WM_ACTIVATEAPP, TRUE, false},
+    // Wine sends one of these just after the saver shows, at the unchanged position.
+    {"mouse move where the cursor was", WM_MOUSEMOVE, 0, false},
+};
+
+TEST_F(SaverShell, InputClosesTheSaverThroughTheSaverWindow)
+{
+    const std::vector<std::string> closing = {"render WM_CLOSE", "saver WM_CLOSE", "saver WM_DESTROY",
+                                              "render WM_DESTROY"};
+    for (const InputCase& c : InputCases) {
+        if (!c.closesSaver)
+            continue;
+        SCOPED_TRACE(c.name);
+        CreateSaver(0);
+        HWND saver = saver_;
+        SendMessageA(render_, c.message, c.wParam, 0);
+        PumpMessages(2000, saver);
+        EXPECT_FALSE(IsWindow(saver));
+        EXPECT_EQ(ShellEvents.events, closing);
+        DestroySaver();
+    }
+}
+
+TEST_F(SaverShell, OtherInputLeavesTheSaverRunning)
+{
+    CreateSaver(0);
+    for (const InputCase& c : InputCases) {
+        if (c.closesSaver)
+            continue;
+        SCOPED_TRACE(c.name);
+        SendMessageA(render_, c.message, c.wParam, 0);
+        PumpMessages(100);
+        EXPECT_TRUE(IsWindow(saver_));
+        EXPECT_TRUE(ShellEvents.events.empty());
+    }
+    // The host hides the cursor over the render window.
+    EXPECT_EQ(SendMessageA(render_, WM_SETCURSOR, reinterpret_cast<WPARAM>(render_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+              TRUE);
+}
+
+TEST_F(SaverShell, NoInputClosesThePreview)
+{
+    CreateSaver(0, true);
+    for (const InputCase& c : InputCases) {
+        SCOPED_TRACE(c.name);
+        SendMessageA(render_, c.message, c.wParam, 0);
+        PumpMessages(100);
+        EXPECT_TRUE(IsWindow(saver_));
+        EXPECT_TRUE(ShellEvents.events.empty());
+    }
+}
+
+} // namespace
