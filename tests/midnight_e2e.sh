@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real saver over midnight, at a local time set with faketime: the date under the dial's
+# window turns to the new day in the running saver, since every frame reads the clock at its
+# start, and then shows what a saver started on the new day shows.
+# Usage: midnight_e2e.sh ORVIK-KV27.SCR (ctest passes the built saver).
+set -uo pipefail
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+saver=${1:?usage: midnight_e2e.sh ORVIK-KV27.SCR}
+e2e_begin
+e2e_reg_save 'HKCU\Software\Mirowald'
+
+# A still watch facing the viewer: its date window stands below the middle of the screen.
+key='HKCU\Software\Mirowald\OrvikKV27'
+e2e_reg_delete "$key"
+for setting in Rotation Translation Stopuhr Bedienknoepfe; do
+    e2e_reg_add "$key" "$setting" REG_DWORD 0
+done
+export TZ=UTC
+
+# date_window_shot FILE: the screen around the dial's date window.
+date_window_shot() {
+    local size width height
+    size=$(xdotool getdisplaygeometry)
+    width=${size% *} height=${size#* }
+    # The window lies 0.845 of the dial radius below the dial centre: about 0.13 of the screen
+    # height for the fixed 60-degree camera.
+    import -window root -crop "48x48+$((width / 2 - 24))+$((height / 2 + height * 13 / 100 - 24))" +repage "$1" 2>/dev/null
+}
+
+# run_saver_at TIME SHOT... : starts the saver at TIME, saves one shot per SHOT argument
+# ("name:seconds", seconds counted from the window showing), then closes it with a key.
+run_saver_at() {
+    local start=$1 entry window pid waited=0
+    shift
+    e2e_pointer_to_centre
+    e2e_start pid "$E2E_WORK/saver-${start//[^0-9]/}.log" faketime -f "@$start" wine "$saver" /s
+    if ! window=$(e2e_wait_window --name '^Screen Saver$' 20); then
+        e2e_fail "$start: no saver window"
+        e2e_end "$pid"
+        return
+    fi
+    for entry in "$@"; do
+        sleep $((${entry#*:} - waited))
+        waited=${entry#*:}
+        date_window_shot "$E2E_WORK/${entry%%:*}.png"
+    done
+    xdotool windowfocus --sync "$window" key space 2>/dev/null
+    if e2e_wait_exit "$pid" 10; then
+        e2e_expect_eq "$start: exit code" 0 "$E2E_EXIT_CODE"
+    else
+        e2e_fail "$start: the saver still runs after a key"
+        e2e_end "$pid"
+    fi
+}
+
+run_saver_at '2026-03-07 23:59:56' before:2 after:7
+run_saver_at '2026-03-08 00:00:20' newday:2
+
+before_after=$(e2e_pixels_differing "$E2E_WORK/before.png" "$E2E_WORK/after.png")
+after_newday=$(e2e_pixels_differing "$E2E_WORK/after.png" "$E2E_WORK/newday.png")
+e2e_log "pixels changed over midnight: $before_after; after midnight against a start on the 8th: $after_newday"
+e2e_check "the date changes at midnight" [ "${before_after:-0}" -gt 40 ]
+e2e_check "the running saver shows the new day as a new start does" [ "${after_newday:-9999}" -le 8 ]
+e2e_check "the date window shows print" [ "$(e2e_brightest "$E2E_WORK/newday.png" | cut -c1-3)" != "0" ]
