@@ -4,7 +4,10 @@
 KV27_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KV27_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                mingw-w64-x86-64-dev googletest wine wine64 fonts-wine libgl1 libgl1-mesa-dri libglu1-mesa
-               xvfb xauth x11-utils x11-apps xdotool faketime icoutils imagemagick)
+               xvfb xauth x11-utils x11-apps xdotool faketime icoutils imagemagick
+               # X libraries Wine loads at run time (only recommended by its package)
+               libxcomposite1 libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxfixes3
+               libxxf86vm1 libxext6)
 
 kv27_log() { printf '[kv27] %s\n' "$*" >&2; }
 

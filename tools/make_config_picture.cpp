@@ -12,7 +12,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,63 +24,16 @@
 #include "shell/clock.h"
 #include "shell/saver_handles.h"
 #include "shell/stopwatch.h"
+#include "support/gl_test_window.h"
 
 namespace {
 
-constexpr const char* WindowClassName = "Kv27ConfigPicture";
 constexpr int DefaultSize = 512;
-
-constexpr PIXELFORMATDESCRIPTOR PixelFormatRequest = {
-    sizeof(PIXELFORMATDESCRIPTOR), 1, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
-    PFD_TYPE_RGBA, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0, 0, PFD_MAIN_PLANE, 0, 0, 0, 0,
-};
-
-// Made by OpenPictureWindow, released by ClosePictureWindow.
-struct PictureWindowRecord {
-    HWND window;
-    HDC deviceContext;
-    HGLRC glContext;
-};
-PictureWindowRecord PictureWindow{};
 
 int Fail(const char* what)
 {
     std::fprintf(stderr, "make_config_picture: %s (error %lu)\n", what, GetLastError());
     return 1;
-}
-
-bool OpenPictureWindow(int size)
-{
-    WNDCLASSA windowClass{};
-    windowClass.style = CS_OWNDC;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = WindowClassName;
-    RegisterClassA(&windowClass);
-    PictureWindow.window = CreateWindowExA(0, WindowClassName, "ORVIK KV27 picture", WS_POPUP | WS_VISIBLE, 0, 0,
-                                           size, size, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!PictureWindow.window)
-        return false;
-    PictureWindow.deviceContext = GetDC(PictureWindow.window);
-    const int format = ChoosePixelFormat(PictureWindow.deviceContext, &PixelFormatRequest);
-    if (format == 0 || !SetPixelFormat(PictureWindow.deviceContext, format, &PixelFormatRequest))
-        return false;
-    PictureWindow.glContext = wglCreateContext(PictureWindow.deviceContext);
-    return PictureWindow.glContext && wglMakeCurrent(PictureWindow.deviceContext, PictureWindow.glContext);
-}
-
-void ClosePictureWindow()
-{
-    if (PictureWindow.glContext) {
-        ReleaseSceneTextures();
-        wglMakeCurrent(nullptr, nullptr);
-        wglDeleteContext(PictureWindow.glContext);
-    }
-    if (PictureWindow.deviceContext)
-        ReleaseDC(PictureWindow.window, PictureWindow.deviceContext);
-    if (PictureWindow.window)
-        DestroyWindow(PictureWindow.window);
-    PictureWindow = {};
 }
 
 // The front view: no rotation, no drift, crown and pushers drawn, plain case back.
@@ -102,15 +54,13 @@ std::vector<unsigned char> DrawOn(float grey, int size)
 {
     glClearColor(grey, grey, grey, 1.0f);
     DrawWatch();
-    glFinish();
-    std::vector<unsigned char> bottomUp(static_cast<size_t>(size) * size * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<unsigned char> topDown(bottomUp.size());
-    const size_t row = static_cast<size_t>(size) * 3;
+    const std::vector<uint8_t> rgbaBottomUp = ReadBackBuffer();
+    std::vector<unsigned char> topDown(static_cast<size_t>(size) * size * 3);
     for (int y = 0; y < size; ++y)
-        std::copy_n(&bottomUp[(size - 1 - y) * row], row, &topDown[y * row]);
+        for (int x = 0; x < size; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                topDown[(static_cast<size_t>(y) * size + x) * 3 + channel] =
+                    rgbaBottomUp[(static_cast<size_t>(size - 1 - y) * size + x) * 4 + channel];
     return topDown;
 }
 
@@ -136,17 +86,15 @@ int main(int argc, char** argv)
     const int size = argc > 2 ? std::atoi(argv[2]) : DefaultSize;
     if (size < 16 || size > 2048)
         return Fail("SIZE must be 16 to 2048");
-    if (!OpenPictureWindow(size)) {
-        const int status = Fail("cannot open a GL window");
-        ClosePictureWindow();
-        return status;
-    }
+    if (!OpenGlTestWindow(size, size))
+        return Fail("cannot open a GL window");
     SetFrontViewAtPictureTime();
     SaverInstanceHandle = GetModuleHandleA(nullptr);  // the texture loader's bitmaps are ours
     SetupScene(size, size);
     const std::vector<unsigned char> onBlack = DrawOn(0.0f, size);
     const std::vector<unsigned char> onWhite = DrawOn(1.0f, size);
-    ClosePictureWindow();
+    ReleaseSceneTextures();
+    CloseGlTestWindow();
     if (!WritePpm(output + "-black.ppm", onBlack, size) || !WritePpm(output + "-white.ppm", onWhite, size))
         return Fail("cannot write the pictures");
     std::printf("wrote %s-black.ppm and %s-white.ppm, %d x %d\n", output.c_str(), output.c_str(), size, size);
