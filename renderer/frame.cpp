@@ -11,15 +11,12 @@
 #include "renderer/part_lists.h"
 #include "renderer/parts/parts.h"
 #include "renderer/texture_images.h"
+#include "renderer/tessellation.h"
 #include "settings/settings_record.h"
 #include "shell/clock.h"
 #include "shell/stopwatch.h"
 
 namespace {
-
-constexpr int QuadricSlices = 45;
-constexpr int DiskLoops = 5;
-constexpr int CylinderStacks = 1;
 
 constexpr double ModelScale = 0.4;
 constexpr double DateDegreesPerDay = 11.61;

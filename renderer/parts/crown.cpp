@@ -4,6 +4,7 @@
 // texturing nor blending and leaves the matrix as found.
 #include "renderer/gl_api.h"
 #include "renderer/parts/parts.h"
+#include "renderer/tessellation.h"
 
 namespace {
 
@@ -12,10 +13,6 @@ constexpr float ControlAxisHeight = 0.12f;    // above the dial plane
 constexpr double CrownRadius = 0.23;
 constexpr float CrownBodyLength = 0.25f;
 constexpr float CrownDomeSetBack = 0.1f;      // the dome's centre, back from the end face
-constexpr int CrownSlices = 45;
-constexpr int CrownBodyStacks = 1;
-constexpr int CrownFaceLoops = 5;
-constexpr int CrownDomeStacks = 5;
 
 } // namespace
 
@@ -30,13 +27,13 @@ void DrawCrown()
     // -x raises the axis toward the viewer.
     glRotatef(90, 0, 1, 0);
     glTranslatef(-ControlAxisHeight, 0, 0);
-    gluCylinder(quadric, CrownRadius, CrownRadius, CrownBodyLength, CrownSlices, CrownBodyStacks);
+    gluCylinder(quadric, CrownRadius, CrownRadius, CrownBodyLength, QuadricSlices, CylinderStacks);
     glTranslatef(0, 0, CrownBodyLength);
-    gluDisk(quadric, 0, CrownRadius, CrownSlices, CrownFaceLoops);
+    gluDisk(quadric, 0, CrownRadius, QuadricSlices, DiskLoops);
     glTranslatef(0, 0, -CrownDomeSetBack);
     gluQuadricDrawStyle(quadric, GLU_FILL);
     gluQuadricNormals(quadric, GLU_SMOOTH);
-    gluSphere(quadric, CrownRadius, CrownSlices, CrownDomeStacks);
+    gluSphere(quadric, CrownRadius, QuadricSlices, SphereStacks);
     glPopMatrix();
     gluDeleteQuadric(quadric);
 }

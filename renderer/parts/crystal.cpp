@@ -6,15 +6,13 @@
 #include "renderer/gl_api.h"
 #include "renderer/materials.h"
 #include "renderer/parts/parts.h"
+#include "renderer/tessellation.h"
 
 namespace {
 
 constexpr double CrystalBaseRadius = 3.1772;
 constexpr double CrystalTopRadius = 3.1434;
 constexpr float CrystalHeight = 0.6465f;
-constexpr int CrystalSlices = 45;
-constexpr int CrystalWallStacks = 1;
-constexpr int CrystalTopLoops = 5;
 
 } // namespace
 
@@ -27,9 +25,9 @@ void DrawCrystal()
     glEnable(GL_BLEND);
     // Its diffuse alpha of 0.1 makes the lit glass blend a tenth of itself over the dial.
     ApplyMaterial(GlassMaterial);
-    gluCylinder(quadric, CrystalBaseRadius, CrystalTopRadius, CrystalHeight, CrystalSlices, CrystalWallStacks);
+    gluCylinder(quadric, CrystalBaseRadius, CrystalTopRadius, CrystalHeight, QuadricSlices, CylinderStacks);
     glTranslatef(0, 0, CrystalHeight);
-    gluDisk(quadric, 0, CrystalBaseRadius, CrystalSlices, CrystalTopLoops);
+    gluDisk(quadric, 0, CrystalBaseRadius, QuadricSlices, DiskLoops);
     ApplyMaterial(CaseMaterial);
     glDisable(GL_BLEND);
     gluDeleteQuadric(quadric);

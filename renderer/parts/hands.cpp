@@ -7,14 +7,12 @@
 
 #include "renderer/materials.h"
 #include "renderer/parts/parts.h"
+#include "renderer/tessellation.h"
 
 namespace {
 
-constexpr int HandSlices = 45;
-constexpr int HandHubLoops = 5;
 constexpr double PinRadius = 0.02;
 constexpr double PinHeight = 0.06;
-constexpr int PinStacks = 1;
 
 constexpr HandShape HourHandShape = {0.081f, 0.17f, 0.075f, 1.6f};
 constexpr HandShape MinuteHandShape = {0.162f, 0.17f, 0.05f, 2.36f};
@@ -41,7 +39,7 @@ const HandShape SubdialHandShape = {0.036f, 0.085f, 0.02f, 0.8f};
 void DrawHandBody(GLUquadric* quadric, const HandShape& shape)
 {
     glTranslatef(0, 0, shape.height);
-    gluDisk(quadric, 0, shape.hubRadius, HandSlices, HandHubLoops);
+    gluDisk(quadric, 0, shape.hubRadius, QuadricSlices, DiskLoops);
     DrawHandBlade(shape.halfWidth, shape.length);
 }
 
@@ -58,7 +56,7 @@ void DrawHandBlade(float halfWidth, float length)
 void DrawSubdialPin(GLUquadric* quadric)
 {
     ApplyMaterial(PinMaterial);
-    gluCylinder(quadric, PinRadius, PinRadius, PinHeight, HandSlices, PinStacks);
+    gluCylinder(quadric, PinRadius, PinRadius, PinHeight, QuadricSlices, CylinderStacks);
 }
 
 void DrawHourHand() { DrawCentreHand(HourHandShape); }

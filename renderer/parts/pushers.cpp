@@ -5,6 +5,7 @@
 // blending, leaves the matrix as found and the normal at (0, 0, 1).
 #include "renderer/gl_api.h"
 #include "renderer/parts/parts.h"
+#include "renderer/tessellation.h"
 
 namespace {
 
@@ -16,18 +17,15 @@ constexpr double BarRadius = 0.23;
 constexpr float BarOffset = 0.115f;          // each bar's axis from the pusher's axis
 constexpr float BarLength = 0.588f;
 constexpr float FaceOffset = 0.23f;          // the long faces from the pusher's axis
-constexpr int BarSlices = 45;
-constexpr int BarStacks = 1;
-constexpr int BarEndLoops = 5;
 
 // One bar with its flat outer end, offset sideways from the pusher's axis.
 void DrawPusherBar(GLUquadric* quadric, float sideways)
 {
     glPushMatrix();
     glTranslatef(0, sideways, 0);
-    gluCylinder(quadric, BarRadius, BarRadius, BarLength, BarSlices, BarStacks);
+    gluCylinder(quadric, BarRadius, BarRadius, BarLength, QuadricSlices, CylinderStacks);
     glTranslatef(0, 0, BarLength);
-    gluDisk(quadric, 0, BarRadius, BarSlices, BarEndLoops);
+    gluDisk(quadric, 0, BarRadius, QuadricSlices, DiskLoops);
     glPopMatrix();
 }
 

@@ -7,6 +7,7 @@
 
 #include "renderer/materials.h"
 #include "renderer/parts/parts.h"
+#include "renderer/tessellation.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ constexpr double DegreesPerTick = 1.2;          // 300 ticks to the turn
 constexpr double DegreesPerMinuteCount = 12;    // 30 counts to the turn
 constexpr float TailHalfWidth = 0.085f;
 constexpr float TailLength = 0.3f;
-constexpr int TailSlices = 45;
-constexpr int TailLoops = 5;
 constexpr float LeftSubdialX = -1.1997f;
 constexpr float LeftSubdialY = 0.7224f;
 
@@ -36,7 +35,7 @@ void DrawStopSecondsHand(int tickCount)
     // The tail runs back from the pivot and ends in a half circle.
     DrawHandBlade(TailHalfWidth, -TailLength);
     glTranslatef(0, -TailLength, 0);
-    gluDisk(quadric, 0, TailHalfWidth, TailSlices, TailLoops);
+    gluDisk(quadric, 0, TailHalfWidth, QuadricSlices, DiskLoops);
     ApplyMaterial(CaseMaterial);
     glDisable(GL_BLEND);
     gluDeleteQuadric(quadric);
