@@ -25,19 +25,6 @@ int RadioButtonCount(const SettingDescriptor& setting)
     return setting.maximum - setting.minimum + 1;
 }
 
-// The setting a control shows: its check box, its scroll bar or any of its radio buttons.
-const SettingDescriptor* FindSettingOfControl(int controlId)
-{
-    for (const SettingDescriptor& setting : SettingTable) {
-        const int last = setting.control == SettingControl::RadioGroup
-                             ? setting.controlId + RadioButtonCount(setting) - 1
-                             : setting.controlId;
-        if (controlId >= setting.controlId && controlId <= last)
-            return &setting;
-    }
-    return nullptr;
-}
-
 // The Rotation check box also governs the radio buttons of the kind of rotation.
 bool EnablesRadioGroups(const SettingDescriptor& setting)
 {
@@ -146,7 +133,7 @@ void OnCommand(HWND dialog, int controlId)
         OnDeleteSettings(dialog);
         break;
     default:
-        if (const SettingDescriptor* setting = FindSettingOfControl(controlId))
+        if (const SettingDescriptor* setting = FindSettingByControl(controlId))
             OnSettingClicked(dialog, *setting, controlId);
         break;
     }
@@ -175,7 +162,7 @@ int32_t ScrolledValue(const SettingDescriptor& setting, int code, int thumbPosit
 
 void OnHScroll(HWND dialog, HWND scrollBar, int code, int thumbPosition)
 {
-    const SettingDescriptor* setting = FindSettingOfControl(GetDlgCtrlID(scrollBar));
+    const SettingDescriptor* setting = FindSettingByControl(GetDlgCtrlID(scrollBar));
     if (setting && setting->control == SettingControl::ScrollBar) {
         int32_t value = ScrolledValue(*setting, code, thumbPosition);
         if (value < setting->minimum)

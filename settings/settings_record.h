@@ -23,7 +23,7 @@ extern SaverSettingsRecord SaverSettings;
 enum class SettingControl {
     CheckBox,     // check state of controlId
     ScrollBar,    // thumb of scroll bar controlId, number in numberId
-    RadioGroup,   // value 1 selects controlId, value 2 the button after it
+    RadioGroup,   // one button per value from minimum to maximum, from controlId on
 };
 
 struct SettingDescriptor {
@@ -45,5 +45,6 @@ extern const SettingDescriptor SettingTable[SettingCount];
 // The record with every field at its default.
 SaverSettingsRecord DefaultSettings();
 
-// The table entry of a dialog control (its check box, scroll bar or first radio button), or null.
+// The setting a dialog control shows (its check box, its scroll bar or any of its radio
+// buttons), or null.
 const SettingDescriptor* FindSettingByControl(int controlId);
