@@ -36,23 +36,8 @@ window_lit() {
         -format '%[fx:maxima>0.05 ? 1 : 0]' info: 2>/dev/null || echo 0
 }
 
-# The X window in which Wine renders a child window's GL frames when it does not present
-# them on the screen: parked under a 1x1 window at (-1, -1).
-parked_gl_window() {
-    xwininfo -root -tree 2>/dev/null | awk '/\+-1\+-1$/ && !/ 1x1\+/ { print $1; exit }'
-}
-
-# A frame counts as shown when it is on the screen, or in the parked window.
-screen_lit() {
-    local parked
-    if [ "$(window_lit -root)" = 1 ]; then
-        echo 1
-    elif parked=$(parked_gl_window) && [ -n "$parked" ]; then
-        window_lit -id "$parked"
-    else
-        echo 0
-    fi
-}
+# A frame counts as shown once the middle of the X screen is lit.
+screen_lit() { window_lit -root; }
 
 wait_until_dark() {
     local i
