@@ -28,21 +28,28 @@ date_window_shot() {
     import -window root -crop "48x48+$((width / 2 - 24))+$((height / 2 + height * 13 / 100 - 24))" +repage "$1" 2>/dev/null
 }
 
-# run_saver_at TIME SHOT... : starts the saver at TIME, saves one shot per SHOT argument
-# ("name:seconds", seconds counted from the window showing), then closes it with a key.
+# run_saver_at TIME SHOT... : starts the saver at TIME and, for each SHOT ("name:seconds"),
+# saves a shot once that many seconds have passed since the start, and at least a second
+# after the window showed; the seconds each shot was taken at go to shot_time[name]. Then a
+# key closes the saver.
+declare -A shot_time
 run_saver_at() {
-    local start=$1 entry window pid waited=0
+    local start=$1 entry window pid launched now due
     shift
     e2e_pointer_to_centre
+    launched=$(date +%s%N)
     e2e_start pid "$E2E_WORK/saver-${start//[^0-9]/}.log" faketime -f "@$start" wine "$saver" /s
-    if ! window=$(e2e_wait_window --name '^Screen Saver$' 20); then
+    if ! window=$(e2e_wait_window --name '^Screen Saver$' 30); then
         e2e_fail "$start: no saver window"
         e2e_end "$pid"
         return
     fi
+    sleep 1
     for entry in "$@"; do
-        sleep $((${entry#*:} - waited))
-        waited=${entry#*:}
+        due=$((launched + ${entry#*:} * 1000000000))
+        now=$(date +%s%N)
+        [ "$now" -lt "$due" ] && sleep "$(((due - now) / 1000000000)).$(printf '%09d' $(((due - now) % 1000000000)))"
+        shot_time[${entry%%:*}]=$((($(date +%s%N) - launched) / 1000000000))
         date_window_shot "$E2E_WORK/${entry%%:*}.png"
     done
     xdotool windowfocus --sync "$window" key space 2>/dev/null
@@ -54,8 +61,13 @@ run_saver_at() {
     fi
 }
 
-run_saver_at '2026-03-07 23:59:56' before:2 after:7
+# Twenty seconds before midnight leave room for a slow first start; the shot after midnight
+# comes six seconds past it.
+run_saver_at '2026-03-07 23:59:40' before:3 after:26
 run_saver_at '2026-03-08 00:00:20' newday:2
+if [ "${shot_time[before]:-99}" -ge 18 ]; then
+    e2e_fail "the saver took too long to show: its first shot came ${shot_time[before]:-?} s after the start"
+fi
 
 before_after=$(e2e_pixels_differing "$E2E_WORK/before.png" "$E2E_WORK/after.png")
 after_newday=$(e2e_pixels_differing "$E2E_WORK/after.png" "$E2E_WORK/newday.png")
