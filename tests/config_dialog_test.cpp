@@ -5,6 +5,7 @@
 #include "settings/dialog_ids.h"
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
+#include "support/settings_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,8 @@ const wchar_t DeletedCaption[] = L"KV27-Bildschirmschoner";
 const wchar_t DeletedText[] = L"Registry-Eintr\u00e4ge wurden gel\u00f6scht!\n"
                               L"Wenn jetzt noch die SCR-Datei gel\u00f6scht wird, ist der\n"
                               L"Bildschirmschoner komplett aus dem System entfernt.";
-const char MirowaldKeyPath[] = "Software\\Mirowald";
 
 // ---- The registry, read and written from the test's side ----
-
-bool KeyExists(const char* path)
-{
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
 
 void StoreValue(const char* name, DWORD value)
 {

@@ -12,6 +12,7 @@
 #include "shell/clock.h"
 #include "shell/render_window.h"
 #include "shell/stopwatch.h"
+#include "support/settings_registry.h"
 
 #include <windows.h>
 
@@ -157,80 +158,6 @@ void CALLBACK DismissBoxes(HWND, UINT, UINT_PTR, DWORD)
     EnumThreadWindows(GetCurrentThreadId(), DismissBox, 0);
 }
 
-// --- The settings key the saver reads, put back as it was after each test.
-
-struct StoredValue {
-    std::string name;
-    DWORD type;
-    std::vector<BYTE> data;
-};
-
-// Taken in SetUp, put back in TearDown.
-struct SavedRegistryRecord {
-    bool mirowaldExisted;
-    bool settingsExisted;
-    std::vector<StoredValue> values;
-};
-SavedRegistryRecord SavedRegistry{};
-
-bool KeyExists(const char* path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
-void SaveRegistry()
-{
-    SavedRegistry = {KeyExists("Software\\Mirowald"), false, {}};
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return;
-    SavedRegistry.settingsExisted = true;
-    for (DWORD index = 0;; ++index) {
-        char name[256];
-        DWORD nameLength = sizeof(name);
-        BYTE data[1024];
-        DWORD size = sizeof(data);
-        DWORD type = 0;
-        if (RegEnumValueA(key, index, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS)
-            break;
-        SavedRegistry.values.push_back({name, type, std::vector<BYTE>(data, data + size)});
-    }
-    RegCloseKey(key);
-}
-
-void WriteSettingsKey(const std::vector<StoredValue>& values)
-{
-    RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
-    HKEY key = nullptr;
-    char keyClass[] = "NONE";
-    RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                    nullptr, &key, nullptr);
-    for (const StoredValue& value : values)
-        RegSetValueExA(key, value.name.c_str(), 0, value.type, value.data.data(),
-                       static_cast<DWORD>(value.data.size()));
-    RegCloseKey(key);
-}
-
-void RestoreRegistry()
-{
-    RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
-    if (SavedRegistry.settingsExisted)
-        WriteSettingsKey(SavedRegistry.values);
-    if (!SavedRegistry.mirowaldExisted)
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Mirowald");
-}
-
-StoredValue StopuhrValue(int32_t stopuhr)
-{
-    std::vector<BYTE> data(4);
-    std::memcpy(data.data(), &stopuhr, 4);
-    return {"Stopuhr", REG_DWORD, data};
-}
-
 // --- The fixture: one saver window at a time, made as the host makes it.
 
 class SaverShell : public testing::Test {
@@ -252,7 +179,7 @@ protected:
 
     void SetUp() override
     {
-        SaveRegistry();
+        savedKey_ = SaveSettingsKey();
         StrayBoxes = {};
         StrayBoxes.timer = SetTimer(nullptr, 0, 100, DismissBoxes);
     }
@@ -262,7 +189,7 @@ protected:
         DestroySaver();
         KillTimer(nullptr, StrayBoxes.timer);
         EXPECT_TRUE(StrayBoxes.captions.empty()) << "a message box showed: " << StrayBoxes.captions[0];
-        RestoreRegistry();
+        RestoreSettingsKey(savedKey_);
         SaverSettings = DefaultSettings();
         SaverHost = {};
     }
@@ -272,7 +199,7 @@ protected:
     void CreateSaver(int32_t stopuhr, bool preview = false)
     {
         DestroySaver();
-        WriteSettingsKey({StopuhrValue(stopuhr)});
+        ASSERT_TRUE(WriteSettingsKey({Dword("Stopuhr", stopuhr)}));
         SaverSettings = DefaultSettings();
         SaverHost = {};
         SaverHost.preview = preview;
@@ -308,6 +235,7 @@ protected:
     HWND saver_ = nullptr;
     HWND render_ = nullptr;
     ULONGLONG beforeCreation_ = 0;
+    SavedSettingsKey savedKey_{};
 };
 
 TEST_F(SaverShell, RenderWindowCoversTheSaverWindow)

@@ -5,6 +5,7 @@
 // Every test puts HKCU\Software\Mirowald back as it found it.
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
+#include "support/settings_registry.h"
 
 #include <windows.h>
 
@@ -19,84 +20,11 @@
 
 namespace {
 
-constexpr const char* MirowaldKeyPath = "Software\\Mirowald";
 constexpr const char* MissingKeyText = "Bitte zuerst den Bildschirmschoner konfigurieren...";
-
-struct StoredValue {
-    std::string name;
-    DWORD type;
-    std::vector<BYTE> data;
-};
-
-std::vector<BYTE> DwordBytes(int32_t value)
-{
-    std::vector<BYTE> bytes(4);
-    std::memcpy(bytes.data(), &value, 4);
-    return bytes;
-}
-
-StoredValue Dword(const char* name, int32_t value)
-{
-    return {name, REG_DWORD, DwordBytes(value)};
-}
 
 StoredValue Raw(const char* name, DWORD type, std::initializer_list<BYTE> bytes)
 {
     return {name, type, std::vector<BYTE>(bytes)};
-}
-
-bool KeyExists(const char* path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
-std::vector<StoredValue> ReadAllValues(const char* path)
-{
-    std::vector<StoredValue> values;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return values;
-    for (DWORD index = 0;; ++index) {
-        char name[256];
-        DWORD nameLength = sizeof(name);
-        BYTE data[1024];
-        DWORD size = sizeof(data);
-        DWORD type = 0;
-        if (RegEnumValueA(key, index, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS)
-            break;
-        values.push_back({name, type, std::vector<BYTE>(data, data + size)});
-    }
-    RegCloseKey(key);
-    return values;
-}
-
-// Stores one value with exactly its bytes. RegSetValueEx takes a terminator it finds just
-// past string data as part of the string, so the data goes through a buffer that has a
-// non-zero byte there.
-LONG SetValueExactly(HKEY key, const StoredValue& value)
-{
-    std::vector<BYTE> padded = value.data;
-    padded.push_back(0xee);
-    return RegSetValueExA(key, value.name.c_str(), 0, value.type, padded.data(),
-                          static_cast<DWORD>(value.data.size()));
-}
-
-// Creates the settings key (class "NONE", as the dialog would) holding exactly these values.
-void WriteSettingsKey(const std::vector<StoredValue>& values)
-{
-    RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
-    HKEY key = nullptr;
-    char keyClass[] = "NONE";
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    for (const StoredValue& value : values)
-        ASSERT_EQ(SetValueExactly(key, value), ERROR_SUCCESS) << value.name;
-    RegCloseKey(key);
 }
 
 using FieldValue = std::pair<int32_t SaverSettingsRecord::*, int32_t>;
@@ -215,9 +143,7 @@ class SettingsStore : public testing::Test {
 protected:
     void SetUp() override
     {
-        mirowaldExisted_ = KeyExists(MirowaldKeyPath);
-        settingsExisted_ = KeyExists(SettingsKeyPath);
-        savedValues_ = ReadAllValues(SettingsKeyPath);
+        saved_ = SaveSettingsKey();
         RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
         owner_ = CreateWindowExA(0, "STATIC", "settings owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
@@ -228,18 +154,12 @@ protected:
     {
         CloseSettingsKey();
         DestroyWindow(owner_);
-        RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
-        if (settingsExisted_)
-            WriteSettingsKey(savedValues_);
-        if (!mirowaldExisted_)
-            RegDeleteKeyA(HKEY_CURRENT_USER, MirowaldKeyPath);
+        RestoreSettingsKey(saved_);
         SaverSettings = DefaultSettings();
     }
 
     HWND owner_ = nullptr;
-    bool mirowaldExisted_ = false;
-    bool settingsExisted_ = false;
-    std::vector<StoredValue> savedValues_;
+    SavedSettingsKey saved_{};
 };
 
 struct LoadCase {
@@ -302,8 +222,9 @@ TEST_F(SettingsStore, LoadSettingsTakesWhatIsStored)
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
         RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
-        if (c.keyPresent)
-            WriteSettingsKey(c.stored);
+        if (c.keyPresent) {
+            ASSERT_TRUE(WriteSettingsKey(c.stored));
+        }
         SaverSettings = DefaultSettings();
 
         StartBoxWatch();
@@ -347,7 +268,7 @@ TEST_F(SettingsStore, ReadSettingCopiesOneToFourBytesOverTheLowEnd)
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteSettingsKey({c.stored});
+        ASSERT_TRUE(WriteSettingsKey({c.stored}));
         HKEY key = nullptr;
         ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
         uint32_t field = start;
@@ -365,7 +286,7 @@ TEST_F(SettingsStore, ReadSettingCopiesOneToFourBytesOverTheLowEnd)
 TEST_F(SettingsStore, OpenSettingsKeyCreatesThePathWithClassNone)
 {
     ASSERT_FALSE(KeyExists(SettingsKeyPath));
-    if (mirowaldExisted_)
+    if (saved_.mirowaldExisted)
         std::printf("Software\\Mirowald was there before; only OrvikKV27 is created here\n");
 
     OpenSettingsKey();
@@ -394,7 +315,7 @@ TEST_F(SettingsStore, OpenSettingsKeyCreatesThePathWithClassNone)
 
 TEST_F(SettingsStore, OpenSettingsKeyKeepsWhatIsStored)
 {
-    WriteSettingsKey({Dword("Speed", 33)});
+    ASSERT_TRUE(WriteSettingsKey({Dword("Speed", 33)}));
     OpenSettingsKey();
     ReadSetting(DialogSettingsKey(), "Speed", &SaverSettings.Speed);
     CloseSettingsKey();
@@ -420,7 +341,7 @@ TEST_F(SettingsStore, SaveSettingsWritesEightDwordsThatLoadBack)
                 continue;
             found = true;
             EXPECT_EQ(value.type, static_cast<DWORD>(REG_DWORD));
-            EXPECT_EQ(value.data, DwordBytes(saved.*setting.field));
+            EXPECT_EQ(value.data, Dword(setting.name, saved.*setting.field).data);
         }
         EXPECT_TRUE(found);
     }
