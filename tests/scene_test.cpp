@@ -46,16 +46,11 @@ protected:
 };
 bool SceneSetup::windowOpen = false;
 
+// Where a point of eye coordinates lands: the camera is on the projection matrix.
 ScreenPoint ProjectScenePoint(double x, double y, double z)
 {
     const GLdouble identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GLdouble projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble windowX = 0, windowY = 0, windowZ = 0;
-    gluProject(x, y, z, identity, projection, viewport, &windowX, &windowY, &windowZ);
-    return {windowX, windowY};
+    return ProjectPoint(identity, x, y, z);
 }
 
 struct WindowShape {

@@ -24,8 +24,10 @@ std::string HostPath(const std::string& path)
     return !path.empty() && path[0] == '/' ? "Z:" + path : path;
 }
 
+} // namespace
+
 // Window coordinates of (x, y, z) under modelview, with the scene's projection and viewport.
-ScreenPoint Project(const GLdouble* modelview, double x, double y, double z)
+ScreenPoint ProjectPoint(const GLdouble* modelview, double x, double y, double z)
 {
     GLdouble projection[16];
     GLint viewport[4];
@@ -35,8 +37,6 @@ ScreenPoint Project(const GLdouble* modelview, double x, double y, double z)
     gluProject(x, y, z, modelview, projection, viewport, &windowX, &windowY, &windowZ);
     return {windowX, windowY};
 }
-
-} // namespace
 
 bool OpenSceneWindow()
 {
@@ -98,14 +98,14 @@ ScreenPoint ProjectDialPoint(double x, double y, double z)
 {
     // The front view's dial frame: the model scaled by 0.4, the dial plane 0.37 above the back.
     const GLdouble modelview[16] = {0.4, 0, 0, 0, 0, 0.4, 0, 0, 0, 0, 0.4, 0, 0, 0, 0.4 * 0.37, 1};
-    return Project(modelview, x, y, z);
+    return ProjectPoint(modelview, x, y, z);
 }
 
 ScreenPoint ProjectBackViewPoint(double x, double y, double z)
 {
     // Half a turn about +y: x and z change sign.
     const GLdouble modelview[16] = {-0.4, 0, 0, 0, 0, 0.4, 0, 0, 0, 0, -0.4, 0, 0, 0, 0, 1};
-    return Project(modelview, x, y, z);
+    return ProjectPoint(modelview, x, y, z);
 }
 
 const uint8_t* PixelAt(const Picture& picture, int x, int y)

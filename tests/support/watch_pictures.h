@@ -44,6 +44,9 @@ struct ScreenPoint {
     double x;
     double y;
 };
+// Window coordinates of (x, y, z) under the given modelview matrix, with the current
+// projection and viewport.
+ScreenPoint ProjectPoint(const double* modelview, double x, double y, double z);
 ScreenPoint ProjectDialPoint(double x, double y, double z);
 // The same for a point of the upright model frame (case back at z = 0) turned half a turn
 // about the vertical axis, as the watch stands with its back to the camera.
