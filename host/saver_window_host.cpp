@@ -8,8 +8,24 @@ namespace {
 
 constexpr const char* SaverClassName = "WindowsScreenSaverClass";
 
-// Between the host and SaverWindowProc: remembers the cursor before creation, and posts
-// the quit message before destruction.
+// The whole virtual screen, all monitors, in real pixels (the process is DPI aware).
+RECT VirtualScreen()
+{
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+// A monitor was added, removed or resized: the full-screen saver covers the new desktop.
+void CoverVirtualScreen(HWND window)
+{
+    const RECT screen = VirtualScreen();
+    SetWindowPos(window, HWND_TOPMOST, screen.left, screen.top, screen.right - screen.left,
+                 screen.bottom - screen.top, SWP_NOACTIVATE);
+}
+
+// Between the host and SaverWindowProc: remembers the cursor before creation, follows the
+// desktop's size, and posts the quit message before destruction.
 LRESULT WINAPI HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -17,6 +33,10 @@ LRESULT WINAPI HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         GetCursorPos(&SaverHost.cursor);
         if (!SaverHost.preview)
             ShowCursor(FALSE);
+        break;
+    case WM_DISPLAYCHANGE:
+        if (!SaverHost.preview)
+            CoverVirtualScreen(window);
         break;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -64,13 +84,10 @@ int RunSaver(HINSTANCE instance)
         return -1;
 
     SaverHost = {};
-    // The whole virtual screen, all monitors, in real pixels (the process is DPI aware).
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const RECT screen = VirtualScreen();
     HWND window = CreateWindowExA(WS_EX_TOPMOST, SaverClassName, "Screen Saver", WS_POPUP | WS_VISIBLE,
-                                  left, top, width, height, nullptr, nullptr, instance, nullptr);
+                                  screen.left, screen.top, screen.right - screen.left,
+                                  screen.bottom - screen.top, nullptr, nullptr, instance, nullptr);
     if (!window)
         return -1;
     SaverHost.saverWindow = window;

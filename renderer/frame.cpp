@@ -1,8 +1,9 @@
-// Frame composition: clears, applies the drift and the rotation, builds the case body, the
-// date ring and the dial from quadrics and calls the part lists, turning the hands to the
-// time and the stopwatch. Expects the state scene setup leaves (CaseMaterial current,
-// texturing and blending off, modelview selected) and leaves it so, with the motion's
-// transforms on the modelview matrix and the DialFace texture bound.
+// Frame composition: clears once, places the watch by the drift and the rotation (the motion
+// advancing once a frame), and draws it once per viewport from the part lists, turning the
+// date ring to the day and the hands to the time and the stopwatch. Expects the state scene
+// setup leaves (CaseMaterial current, texturing and blending off, modelview selected) and
+// leaves it so, with the placement's transforms on the modelview matrix and the DialFace
+// texture bound.
 #include "renderer/frame.h"
 
 #include "renderer/gl_api.h"
@@ -10,8 +11,9 @@
 #include "renderer/motion.h"
 #include "renderer/part_lists.h"
 #include "renderer/parts/parts.h"
+#include "renderer/scene.h"
 #include "renderer/texture_images.h"
-#include "renderer/tessellation.h"
+#include "renderer/viewports.h"
 #include "settings/settings_record.h"
 #include "shell/clock.h"
 #include "shell/stopwatch.h"
@@ -21,63 +23,67 @@ namespace {
 constexpr double ModelScale = 0.4;
 constexpr double DateDegreesPerDay = 11.61;
 
-// One quadric per frame, with texture coordinates for the textured pieces. Null when GLU
-// cannot make one: the pieces drawn with it are then left out.
-GLUquadric* NewFrameQuadric()
-{
-    GLUquadric* quadric = gluNewQuadric();
-    if (quadric)
-        gluQuadricTexture(quadric, GL_TRUE);
-    return quadric;
-}
-
-void DrawDisk(GLUquadric* quadric, double outerRadius)
-{
-    if (quadric)
-        gluDisk(quadric, 0, outerRadius, QuadricSlices, DiskLoops);
-}
-
-// From the current origin along +z, base radius at the origin.
-void DrawCylinder(GLUquadric* quadric, double baseRadius, double topRadius, double height)
-{
-    if (quadric)
-        gluCylinder(quadric, baseRadius, topRadius, height, QuadricSlices, CylinderStacks);
-}
+// This frame's motion, taken once per frame so that every viewport shows the same watch.
+MotionRecord FramePlacement = InitialMotion;
 
 void BindTexture(TextureSlotIndex slot)
 {
     glBindTexture(GL_TEXTURE_2D, TextureSlots[slot].textureName);
 }
 
+void CallPart(PartListIndex list)
+{
+    glCallList(PartLists[list].listName);
+}
+
+// Advances the motion by one frame and keeps the angles this frame draws with: the drift
+// steps before it is applied, the rotation after.
+void PlaceWatch()
+{
+    if (SaverSettings.Translation != 0)
+        AdvanceDrift();
+    FramePlacement = MotionState;
+    AdvanceRotation();
+}
+
 // The drift moves the case-back centre on a sphere about (0, 0, -1), turning the watch
 // with it. The third rotation turns about the direction that (0, driftAngleX, driftAngleZ)
 // keeps while both grow by their steps: that of (0, driftStepX, driftStepZ).
-void ApplyDrift()
+void ApplyDrift(const MotionRecord& motion)
 {
-    AdvanceDrift();
-    glTranslated(0, 0, MotionState.depthOffset);
-    glRotated(-MotionState.driftAngleX, 1, 0, 0);
-    glRotated(MotionState.driftAngleZ, 0, 0, 1);
+    glTranslated(0, 0, motion.depthOffset);
+    glRotated(-motion.driftAngleX, 1, 0, 0);
+    glRotated(motion.driftAngleZ, 0, 0, 1);
     if (DriftHasAxis())
-        glRotated(MotionState.driftAngleAxis, 0, MotionState.driftStepX, MotionState.driftStepZ);
+        glRotated(motion.driftAngleAxis, 0, motion.driftStepX, motion.driftStepZ);
     glTranslated(1, 0.7, 0);
 }
 
-void ApplyRotation(int32_t kind)
+void ApplyRotation(int32_t kind, double angle)
 {
     switch (kind) {
     case 1:  // tumbling
-        glRotated(MotionState.rotationAngle, 0, 0.8, 0);
-        glRotated(-MotionState.rotationAngle, 0.1, 0, 0.3);
+        glRotated(angle, 0, 0.8, 0);
+        glRotated(-angle, 0.1, 0, 0.3);
         break;
     case 2:  // about the vertical axis
-        glRotated(MotionState.rotationAngle, 0, 1, 0);
+        glRotated(angle, 0, 1, 0);
         break;
     }
 }
 
+// The placement of this frame on an identity modelview matrix.
+void ApplyPlacement()
+{
+    glLoadIdentity();
+    if (SaverSettings.Translation != 0)
+        ApplyDrift(FramePlacement);
+    if (SaverSettings.Rotation != 0)
+        ApplyRotation(SaverSettings.Rotationsart, FramePlacement.rotationAngle);
+}
+
 // Drawn in the model turned upside down, from the back plane toward the front.
-void DrawCaseBack(GLUquadric* quadric)
+void DrawCaseBack()
 {
     const bool textured = SaverSettings.DeckelTextur != 0;
     if (textured) {
@@ -85,13 +91,13 @@ void DrawCaseBack(GLUquadric* quadric)
         BindTexture(CaseBack);
         glEnable(GL_TEXTURE_2D);
     }
-    DrawDisk(quadric, 2.75);
+    CallPart(CaseBackList);
     glTranslated(0, 0, -0.1);
     if (textured)
         BindTexture(CaseSide);
-    DrawCylinder(quadric, 2.98, 2.75, 0.1);  // bevel
+    CallPart(BevelList);
     glTranslated(0, 0, -0.04);
-    DrawCylinder(quadric, 2.98, 2.98, 0.04);  // collar
+    CallPart(CollarList);
     if (textured) {
         glDisable(GL_TEXTURE_2D);
         ApplyMaterial(CaseMaterial);
@@ -99,35 +105,35 @@ void DrawCaseBack(GLUquadric* quadric)
 }
 
 // The day's number turns to 6 o'clock, under the dial's window.
-void DrawDateRing(GLUquadric* quadric)
+void DrawDateRing()
 {
     BindTexture(DateRing);
     ApplyMaterial(TexturedMaterial);
     glEnable(GL_TEXTURE_2D);
     glPushMatrix();
     glRotated(LocalTimeRecord.day * DateDegreesPerDay + 180, 0, 0, 1);
-    DrawDisk(quadric, 2.58);
+    CallPart(DateRingList);
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
     ApplyMaterial(CaseMaterial);
 }
 
 // Blended over the date ring, which shows through the dial's transparent window.
-void DrawDial(GLUquadric* quadric)
+void DrawDial()
 {
     glEnable(GL_BLEND);
     ApplyMaterial(TexturedMaterial);
     BindTexture(DialFace);
     glEnable(GL_TEXTURE_2D);
-    DrawDisk(quadric, 2.59548);
+    CallPart(DialList);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
 }
 
-void DrawCentrePin(GLUquadric* quadric)
+void DrawPin()
 {
     ApplyMaterial(PinMaterial);
-    DrawCylinder(quadric, 0.02, 0.02, 0.3);
+    CallPart(CentrePinList);
     ApplyMaterial(CaseMaterial);
 }
 
@@ -135,7 +141,7 @@ void CallTurned(PartListIndex list, double degrees)
 {
     glPushMatrix();
     glRotated(degrees, 0, 0, 1);
-    glCallList(PartLists[list].listName);
+    CallPart(list);
     glPopMatrix();
 }
 
@@ -150,37 +156,37 @@ void DrawTimeHands()
     glPushMatrix();
     glTranslated(1.2384, 0.7224, 0);  // centre of the right-hand subdial
     glRotated(-6 * second, 0, 0, 1);
-    glCallList(PartLists[SmallSecondsHandList].listName);
+    CallPart(SmallSecondsHandList);
     glPopMatrix();
 }
 
 // The watch from its scaled model frame on; the matrix is saved around it.
-void DrawModel(GLUquadric* quadric)
+void DrawModel()
 {
     glPushMatrix();
     glScaled(ModelScale, ModelScale, ModelScale);
     glRotated(180, 1, 0, 0);
-    DrawCaseBack(quadric);
+    DrawCaseBack();
     glTranslated(0, 0, -0.15);
-    DrawCylinder(quadric, 3.38, 2.98, 0.15);  // flank
+    CallPart(FlankList);
     glTranslated(0, 0, -0.6);
-    DrawCylinder(quadric, 3.38, 3.38, 0.6);  // case band
+    CallPart(CaseBandList);
     glRotated(180, 1, 0, 0);  // upright again, at the top of the case band
-    glCallList(PartLists[BezelRimList].listName);
+    CallPart(BezelRimList);
     glTranslated(0, 0, -0.27);
-    glCallList(PartLists[TachymeterRingList].listName);
+    CallPart(TachymeterRingList);
     glTranslated(0, 0, -0.3);
-    DrawDateRing(quadric);
+    DrawDateRing();
     glTranslated(0, 0, 0.05);
-    DrawCylinder(quadric, 2.58, 2.58, 0.25);  // dial wall
-    DrawDial(quadric);
-    DrawCentrePin(quadric);
+    CallPart(DialWallList);
+    DrawDial();
+    DrawPin();
     DrawTimeHands();
     DrawStopSecondsHand(StopwatchState.tickCount);
     DrawStopMinuteHand(StopwatchState.minuteCount);
-    glCallList(PartLists[CrystalList].listName);
+    CallPart(CrystalList);
     if (SaverSettings.Bedienknoepfe != 0)
-        glCallList(PartLists[CrownAndPushersList].listName);
+        CallPart(CrownAndPushersList);
     glPopMatrix();
 }
 
@@ -193,25 +199,37 @@ void DrawFrame()
     DrawWatch();
 }
 
+void DrawFrame(const Viewport* viewports, int count)
+{
+    PrepareMotionSteps(SaverSettings.Speed);
+    RefreshLocalTime();
+    DrawWatches(viewports, count);
+}
+
 void DrawWatch()
 {
-    GLUquadric* quadric = NewFrameQuadric();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    if (SaverSettings.Translation != 0)
-        ApplyDrift();
-    if (SaverSettings.Rotation != 0)
-        ApplyRotation(SaverSettings.Rotationsart);
-    AdvanceRotation();
-    DrawModel(quadric);
-    if (quadric)
-        gluDeleteQuadric(quadric);
+    PlaceWatch();
+    ApplyPlacement();
+    DrawModel();
+}
+
+void DrawWatches(const Viewport* viewports, int count)
+{
+    if (count <= 0) {
+        DrawWatch();
+        return;
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PlaceWatch();
+    for (int i = 0; i < count; ++i) {
+        SetView(viewports[i]);
+        ApplyPlacement();
+        DrawModel();
+    }
 }
 
 void DrawWatchModel()
 {
-    GLUquadric* quadric = NewFrameQuadric();
-    DrawModel(quadric);
-    if (quadric)
-        gluDeleteQuadric(quadric);
+    DrawModel();
 }

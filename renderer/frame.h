@@ -1,13 +1,24 @@
-// One frame of the watch: the time refresh, the motion and the composition of the parts.
+// One frame of the watch: the time refresh, the motion and the composition of the parts,
+// once for the whole drawing surface or once per monitor.
 #pragma once
+
+struct Viewport;
 
 // Draws one frame into the back buffer (the caller swaps). Needs SetupScene to have run.
 // Computes the motion steps on the first frame, refreshes the local time, then DrawWatch.
 void DrawFrame();
 
+// The same with one watch in each of count viewports (DrawWatches).
+void DrawFrame(const Viewport* viewports, int count);
+
 // Everything after the time refresh: clears, places the watch by the motion (advancing it
-// one frame) and draws it at LocalTimeRecord and StopwatchState as they stand.
+// one frame) and draws it at LocalTimeRecord and StopwatchState as they stand, in the
+// viewport and projection as they stand.
 void DrawWatch();
+
+// The same for several viewports: one clear and one step of the motion for the frame, then
+// the same watch in each viewport with its own projection. With no viewport, DrawWatch.
+void DrawWatches(const Viewport* viewports, int count);
 
 // The watch alone, under the modelview matrix as the caller has set it: neither clears nor
 // applies or advances the motion. Leaves the matrix as it found it.

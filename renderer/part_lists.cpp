@@ -23,11 +23,20 @@ PartListSlot PartLists[PartListCount] = {
     {DrawCrystal, 0},           // CrystalList
     {DrawBezelRim, 0},          // BezelRimList
     {DrawTachymeterRing, 0},    // TachymeterRingList
+    {DrawCaseBackDisk, 0},      // CaseBackList
+    {DrawBevel, 0},             // BevelList
+    {DrawCollar, 0},            // CollarList
+    {DrawFlank, 0},             // FlankList
+    {DrawCaseBand, 0},          // CaseBandList
+    {DrawDateRingDisk, 0},      // DateRingList
+    {DrawDialWall, 0},          // DialWallList
+    {DrawDialDisk, 0},          // DialList
+    {DrawCentrePin, 0},         // CentrePinList
 };
 
 void ReleasePartLists()
 {
-    // The names are one block: the first name and the count delete all seven.
+    // The names are one block: the first name and the count delete them all.
     if (PartLists[0].listName != 0)
         glDeleteLists(PartLists[0].listName, PartListCount);
     for (PartListSlot& slot : PartLists)

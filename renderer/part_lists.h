@@ -1,9 +1,10 @@
-// The seven display lists of the watch parts that never change shape: one table of
+// The display lists of the watch parts that never change shape: one table of
 // (list, part operation) that scene setup walks to record them, and the list names the
-// frame calls. Platform-free.
+// frame calls. The first seven are the modelled parts; the rest are the GLU-built pieces,
+// tessellated once here rather than on every frame and every monitor. Platform-free.
 #pragma once
 
-// Offsets within the block of seven consecutive list names, in recording order.
+// Offsets within the block of consecutive list names, in recording order.
 enum PartListIndex {
     CrownAndPushersList,
     HourHandList,
@@ -12,6 +13,15 @@ enum PartListIndex {
     CrystalList,
     BezelRimList,
     TachymeterRingList,
+    CaseBackList,
+    BevelList,
+    CollarList,
+    FlankList,
+    CaseBandList,
+    DateRingList,
+    DialWallList,
+    DialList,
+    CentrePinList,
     PartListCount
 };
 

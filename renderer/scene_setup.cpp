@@ -9,6 +9,7 @@
 #include "renderer/materials.h"
 #include "renderer/part_lists.h"
 #include "renderer/texture_images.h"
+#include "renderer/viewports.h"
 #include "settings/settings_record.h"
 
 namespace {
@@ -16,18 +17,6 @@ namespace {
 constexpr double FieldOfViewDegrees = 60;
 constexpr double NearPlane = 1;
 constexpr double FarPlane = 20;
-
-// Projection and camera both live on the projection matrix, so the modelview matrix carries
-// only the model's own transforms and eye coordinates are the scene's world coordinates.
-void SetProjection(int width, int height)
-{
-    // A zero-height window still gets a finite projection.
-    const int aspectHeight = height > 0 ? height : 1;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(FieldOfViewDegrees, static_cast<double>(width) / aspectHeight, NearPlane, FarPlane);
-    gluLookAt(0, 0, 6, 0, 0, 0, 0, 1, 0);
-}
 
 // The position is given under an identity modelview, so the light stands at the camera
 // whatever the frames since the last setup have left on that matrix.
@@ -57,7 +46,7 @@ void MakeTextures()
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
-// The seven part lists as one block, recorded in offset order without being executed.
+// The part lists as one block, recorded in offset order without being executed.
 // The tachymeter ring's list binds its texture by name, so the textures come first.
 void RecordPartLists()
 {
@@ -78,8 +67,7 @@ void RecordPartLists()
 
 void SetupScene(int width, int height)
 {
-    glViewport(0, 0, width, height);
-    SetProjection(width, height);
+    SetView(WholeSurfaceViewport(width, height));
     SetLight();
     ApplyMaterial(CaseMaterial);
     glEnable(GL_LIGHTING);
@@ -92,6 +80,19 @@ void SetupScene(int width, int height)
     RecordPartLists();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+// Projection and camera both live on the projection matrix, so the modelview matrix carries
+// only the model's own transforms and eye coordinates are the scene's world coordinates.
+// Leaves the modelview matrix selected, as every frame expects.
+void SetView(const Viewport& viewport)
+{
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(FieldOfViewDegrees, viewport.aspect, NearPlane, FarPlane);
+    gluLookAt(0, 0, 6, 0, 0, 0, 0, 1, 0);
+    glMatrixMode(GL_MODELVIEW);
 }
 
 void ReleaseSceneTextures()

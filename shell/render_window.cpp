@@ -1,14 +1,17 @@
 // The render window: its pixel format and GL context, its frame and stopwatch timers,
-// one frame per paint, and the hand-over of input to the host.
+// one frame per paint with a watch on every monitor, and the hand-over of input to the host.
 #include "shell/render_window.h"
 
 #include "host/saver_host.h"
 #include "renderer/frame.h"
 #include "renderer/scene.h"
+#include "renderer/viewports.h"
 #include "settings/settings_record.h"
 #include "shell/clock.h"
 #include "shell/saver_handles.h"
 #include "shell/stopwatch.h"
+
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,21 @@ struct RenderSurfaceRecord {
 };
 RenderSurfaceRecord RenderSurface{};
 
+// One viewport per monitor, read on every size message and display change; one viewport
+// for the whole window in preview mode.
+struct ViewLayoutRecord {
+    Viewport viewports[MaxViewports];
+    int count;
+};
+ViewLayoutRecord ViewLayout{};
+
+// Full screen: the saver window is a top-level window. In preview it is a child of the pane.
+bool CoversDesktop(HWND window)
+{
+    HWND parent = GetParent(window);
+    return parent && GetAncestor(parent, GA_ROOT) == parent;
+}
+
 bool RunningUnderWine()
 {
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
@@ -46,9 +64,9 @@ bool RunningUnderWine()
 // Windows itself takes the ordinary path.
 void ChooseWineDrawContext(HWND window, int format)
 {
-    HWND parent = GetParent(window);
-    if (!RunningUnderWine() || !parent || GetAncestor(parent, GA_ROOT) != parent)
+    if (!RunningUnderWine() || !CoversDesktop(window))
         return;
+    HWND parent = GetParent(window);
     HDC parentContext = GetDC(parent);
     if (parentContext && SetPixelFormat(parentContext, format, &PixelFormatRequest)) {
         RenderSurface.drawContext = parentContext;
@@ -56,6 +74,35 @@ void ChooseWineDrawContext(HWND window, int format)
     } else if (parentContext) {
         ReleaseDC(parent, parentContext);
     }
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT area, LPARAM data)
+{
+    auto* monitors = reinterpret_cast<std::vector<ScreenRect>*>(data);
+    monitors->push_back({area->left, area->top, area->right, area->bottom});
+    return TRUE;
+}
+
+// The monitors' rectangles on the virtual screen, in the order the system lists them.
+std::vector<ScreenRect> ListMonitors()
+{
+    std::vector<ScreenRect> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
+// The viewports are in the coordinates of the window GL draws on; under Wine that is the
+// saver window, which this window covers exactly from (0, 0), so either one's rectangle serves.
+void ReadViewLayout(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    const ScreenRect surface = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    const std::vector<ScreenRect> monitors = CoversDesktop(window) ? ListMonitors() : std::vector<ScreenRect>{};
+    ViewLayout.count = LayOutViewports(monitors.data(), static_cast<int>(monitors.size()), surface,
+                                       ViewLayout.viewports, MaxViewports);
 }
 
 void CreateSurface(HWND window)
@@ -82,10 +129,18 @@ LRESULT OnCreate(HWND window)
     return 0;
 }
 
-void OnSize(LPARAM lParam)
+void OnSize(HWND window, LPARAM lParam)
 {
+    ReadViewLayout(window);
     if (RenderSurface.glReady)
         SetupScene(LOWORD(lParam), HIWORD(lParam));
+}
+
+// The monitors changed: the next frame draws with the new layout.
+void OnDisplayChange(HWND window)
+{
+    ReadViewLayout(window);
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 void OnPaint(HWND window)
@@ -93,7 +148,7 @@ void OnPaint(HWND window)
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
     if (RenderSurface.glReady) {
-        DrawFrame();
+        DrawFrame(ViewLayout.viewports, ViewLayout.count);
         SwapBuffers(RenderSurface.drawContext);
     } else {
         // No GL surface: keep the saver black rather than leave the area unpainted.
@@ -135,6 +190,7 @@ void OnDestroy(HWND window)
         ReleaseDC(RenderSurface.drawWindow, RenderSurface.drawContext);
     ReleaseDC(window, RenderSurface.deviceContext);
     RenderSurface = {};
+    ViewLayout = {};
     PostQuitMessage(0);
 }
 
@@ -156,7 +212,10 @@ LRESULT WINAPI RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE:
         return OnCreate(window);
     case WM_SIZE:
-        OnSize(lParam);
+        OnSize(window, lParam);
+        return 0;
+    case WM_DISPLAYCHANGE:
+        OnDisplayChange(window);
         return 0;
     case WM_PAINT:
         OnPaint(window);

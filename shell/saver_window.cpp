@@ -1,5 +1,5 @@
 // The saver window's procedure: sets up the saver's state, creates the render window
-// over it, and releases the state again.
+// over it, keeps it covering the saver window, and releases the state again.
 #include "host/saver_host.h"
 #include "renderer/scene.h"
 #include "settings/settings_store.h"
@@ -12,6 +12,9 @@ HINSTANCE SaverInstanceHandle = nullptr;
 HWND SaverWindowHandle = nullptr;
 
 namespace {
+
+// The render window over the saver window, from its creation to the saver window's end.
+HWND RenderWindowHandle = nullptr;
 
 void ShowShellError(const char* text)
 {
@@ -35,12 +38,21 @@ void OnCreate(HWND window)
                                   SaverInstanceHandle, nullptr);
     if (!render)
         ShowShellError("Couldn't Create Window");
+    RenderWindowHandle = render;
+}
+
+// The render window covers the whole client area, from (0, 0), whatever the size.
+void OnSize(LPARAM lParam)
+{
+    if (RenderWindowHandle)
+        MoveWindow(RenderWindowHandle, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
 }
 
 void OnDestroy()
 {
     // The render window, a child, is destroyed after us: its GL context is still current.
     ReleaseSceneTextures();
+    RenderWindowHandle = nullptr;
     // The time record is held by value: nothing to release.
     PostQuitMessage(0);
 }
@@ -55,6 +67,14 @@ LRESULT WINAPI SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_CREATE:
         OnCreate(window);
+        break;
+    case WM_SIZE:
+        OnSize(lParam);
+        break;
+    case WM_DISPLAYCHANGE:
+        // Only top-level windows hear of it; the render window reads the new monitors.
+        if (RenderWindowHandle)
+            SendMessageA(RenderWindowHandle, message, wParam, lParam);
         break;
     case WM_DESTROY:
         OnDestroy();

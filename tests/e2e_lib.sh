@@ -13,6 +13,7 @@ E2E_SAVED_KEYS=()  # keys e2e_reg_save remembered, put back by e2e_finish
 E2E_FAILURES=0
 E2E_EXIT_CODE=     # the exit code e2e_wait_exit read last
 E2E_WORK=          # scratch folder of this run, made by e2e_begin
+E2E_FINISH_HOOKS=() # commands e2e_finish runs after ending the processes, last added first
 E2E_START=${EPOCHREALTIME/[.,]/}  # microseconds, for the times in the log
 
 # e2e_log TEXT...: one line on stderr, prefixed with the script's name and the seconds since it began.
@@ -45,6 +46,8 @@ e2e_begin() {
 # e2e_finish: ends strays (each a failure), restores saved keys, reports; the script's exit status.
 e2e_finish() {
     e2e_end_all
+    local i
+    for ((i = ${#E2E_FINISH_HOOKS[@]} - 1; i >= 0; i--)); do eval "${E2E_FINISH_HOOKS[$i]}"; done
     local key
     for key in "${E2E_SAVED_KEYS[@]}"; do e2e_reg_restore "$key"; done
     [ -n "$E2E_WORK" ] && rm -rf "$E2E_WORK"
@@ -52,6 +55,9 @@ e2e_finish() {
     e2e_log "all checks passed"
     exit 0
 }
+
+# e2e_on_finish COMMAND: a shell command for e2e_finish to run (an X server or Wine prefix to end).
+e2e_on_finish() { E2E_FINISH_HOOKS+=("$1"); }
 
 # e2e_start VAR LOG COMMAND...: starts COMMAND in the background, output to LOG; its pid goes to VAR.
 e2e_start() {

@@ -352,6 +352,39 @@ TEST_F(SaverShell, SizeMessagesReachSetupScene)
     }
 }
 
+int CountLive(GLboolean (APIENTRY* isAlive)(GLuint))
+{
+    int count = 0;
+    for (GLuint name = 1; name <= 256; ++name)
+        count += isAlive(name) == GL_TRUE;
+    return count;
+}
+
+// A monitor added, removed or resized: the render window keeps covering the saver window,
+// reads the desk again and draws on, with no new textures or lists per change.
+TEST_F(SaverShell, RenderWindowFollowsTheSaverWindowAndTheDesk)
+{
+    CreateSaver(0);
+    const int textures = CountLive(glIsTexture);
+    const int lists = CountLive(glIsList);
+    const int sizes[][2] = {{800, 600}, {1280, 1024}, {300, 200}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
+        SetWindowPos(saver_, nullptr, 0, 0, size[0], size[1], SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageA(saver_, WM_DISPLAYCHANGE, 24, MAKELPARAM(size[0], size[1]));
+        RECT area{};
+        GetClientRect(render_, &area);
+        EXPECT_EQ(area.right, size[0]);
+        EXPECT_EQ(area.bottom, size[1]);
+        UpdateWindow(render_);
+        PumpMessages(100);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(CountLive(glIsTexture), textures);
+        EXPECT_EQ(CountLive(glIsList), lists);
+        EXPECT_TRUE(IsWindow(saver_)) << "a display change does not end the saver";
+    }
+}
+
 TEST_F(SaverShell, SaverWindowGoesBeforeTheRenderWindowAndTheContextLast)
 {
     // Twice: the second saver finds nothing left over from the first.

@@ -4,7 +4,7 @@
 KV27_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KV27_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                mingw-w64-x86-64-dev googletest wine wine64 fonts-wine libgl1 libgl1-mesa-dri libglu1-mesa
-               xvfb xauth x11-utils x11-apps xdotool faketime icoutils imagemagick
+               xvfb xauth x11-utils x11-apps x11-xserver-utils xdotool faketime icoutils imagemagick
                # X libraries Wine loads at run time (only recommended by its package)
                libxcomposite1 libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxfixes3
                libxxf86vm1 libxext6)
@@ -60,11 +60,13 @@ kv27_stop_wine() {
 }
 
 # Starts Xvfb on the first free display from :91 on; exports DISPLAY and KV27_XVFB_PID.
+# Arguments after the screen size go to Xvfb.
 kv27_start_xvfb() {
     local size=${1:-1280x1024x24} n
+    shift $(($# > 0 ? 1 : 0))
     for n in $(seq 91 140); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 "$size" -nolisten tcp "$@" >/dev/null 2>&1 &
         KV27_XVFB_PID=$!
         local i
         for i in $(seq 50); do

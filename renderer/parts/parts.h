@@ -1,5 +1,6 @@
 // The part operations recorded into the display lists, and the two stopwatch hands drawn
-// every frame. Each part draws in the dial's frame (origin at the dial centre on the dial
+// every frame. The quadric pieces draw from the current origin and change no state (their
+// file says how). Each part draws in the dial's frame (origin at the dial centre on the dial
 // plane, +y toward 12, +x toward 3, +z toward the viewer) unless its file says otherwise,
 // expects CaseMaterial current with texturing and blending off, and leaves them so.
 #pragma once
@@ -16,3 +17,13 @@ void DrawStopMinuteHand(int minuteCount);
 
 void DrawCrown();
 void DrawPushers();
+
+void DrawCaseBackDisk();
+void DrawBevel();
+void DrawCollar();
+void DrawFlank();
+void DrawCaseBand();
+void DrawDateRingDisk();
+void DrawDialWall();
+void DrawDialDisk();
+void DrawCentrePin();
