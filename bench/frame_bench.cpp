@@ -1,16 +1,21 @@
-// Frame cost: CPU and wall time per frame of the watch (DrawFrame and SwapBuffers, after one
-// SetupScene) in a 1280 x 1024 top-level window, beside a bare frame that only clears and
-// swaps, in one run. With --bare-window it is instead the bare GL program of the start-up
+// Frame cost: CPU time per frame of the watch (DrawFrame over the size's viewports, then
+// SwapBuffers) beside a bare frame that only clears and swaps, interleaved in rounds, at a
+// small size, 1280 x 1024, two monitors of the same pixel count and a large size.
+// Usage: frame_bench [ROUNDS [FRAMES]]. With --bare-window it is instead the bare GL program of the start-up
 // bench: a full-screen window cleared to grey every 33 ms that closes itself after 3 s.
 #include <windows.h>
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "renderer/frame.h"
 #include "renderer/scene.h"
+#include "renderer/viewports.h"
 #include "settings/settings_record.h"
 #include "shell/saver_handles.h"
 
@@ -18,7 +23,6 @@ namespace {
 
 constexpr int BenchWidth = 1280;
 constexpr int BenchHeight = 1024;
-constexpr int BenchFrames = 300;
 constexpr int WarmUpFrames = 10;
 
 constexpr PIXELFORMATDESCRIPTOR PixelFormatRequest = {
@@ -111,9 +115,16 @@ Clock ReadClock()
     return {Seconds(kernel) + Seconds(user), static_cast<double>(counter.QuadPart) / frequency.QuadPart};
 }
 
+// The frame under test: the viewports of the current case, as the render window keeps them.
+struct FrameCaseRecord {
+    Viewport viewports[MaxViewports];
+    int count;
+};
+FrameCaseRecord FrameCase{};
+
 void DrawWatchFrame()
 {
-    DrawFrame();
+    DrawFrame(FrameCase.viewports, FrameCase.count);
 }
 
 void DrawBareFrame()
@@ -122,7 +133,7 @@ void DrawBareFrame()
 }
 
 // Milliseconds per frame for draw followed by a swap.
-Clock TimeFrames(void (*draw)())
+Clock TimeFrames(void (*draw)(), int frames)
 {
     for (int frame = 0; frame < WarmUpFrames; ++frame) {
         draw();
@@ -130,16 +141,51 @@ Clock TimeFrames(void (*draw)())
     }
     glFinish();
     const Clock start = ReadClock();
-    for (int frame = 0; frame < BenchFrames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         draw();
         SwapBuffers(BenchWindow.deviceContext);
     }
     glFinish();
     const Clock end = ReadClock();
-    return {(end.cpu - start.cpu) * 1000 / BenchFrames, (end.wall - start.wall) * 1000 / BenchFrames};
+    return {(end.cpu - start.cpu) * 1000 / frames, (end.wall - start.wall) * 1000 / frames};
 }
 
-int RunFrameBench()
+// One window size, and how many monitors of equal size side by side it stands for.
+struct SizeCase {
+    const char* name;
+    int width;
+    int height;
+    int monitors;
+};
+
+const SizeCase SizeCases[] = {
+    {"small 640x512", 640, 512, 1},
+    {"1280x1024", 1280, 1024, 1},
+    {"two monitors 905x724 (same pixels)", 1810, 724, 2},
+    {"large 2560x1600", 2560, 1600, 1},
+};
+constexpr int SizeCaseCount = sizeof SizeCases / sizeof SizeCases[0];
+
+void PrepareCase(const SizeCase& c)
+{
+    SetWindowPos(BenchWindow.window, nullptr, 0, 0, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetupScene(c.width, c.height);
+    ScreenRect monitors[MaxViewports];
+    const int monitorWidth = c.width / c.monitors;
+    for (int i = 0; i < c.monitors; ++i)
+        monitors[i] = {i * monitorWidth, 0, (i + 1) * monitorWidth, c.height};
+    FrameCase.count = LayOutViewports(monitors, c.monitors, {0, 0, c.width, c.height}, FrameCase.viewports,
+                                      MaxViewports);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Rounds of (watch, bare) per size, interleaved so that the machine's load falls on both alike.
+int RunFrameBench(int rounds, int frames)
 {
     if (!OpenBenchWindow(BenchWidth, BenchHeight)) {
         std::printf("no GL window\n");
@@ -148,22 +194,34 @@ int RunFrameBench()
     SaverInstanceHandle = GetModuleHandleA(nullptr);
     SaverWindowHandle = BenchWindow.window;
     SaverSettings = DefaultSettings();
-    SaverSettings.Translation = SaverSettings.DeckelTextur = SaverSettings.Bedienknoepfe = 1;
 
     const Clock setupStart = ReadClock();
     SetupScene(BenchWidth, BenchHeight);
     glFinish();
     const Clock setupEnd = ReadClock();
-    const Clock watch = TimeFrames(DrawWatchFrame);
-    const Clock bare = TimeFrames(DrawBareFrame);
-
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("SetupScene %dx%d: %.1f ms CPU, %.1f ms wall\n", BenchWidth, BenchHeight,
                 (setupEnd.cpu - setupStart.cpu) * 1000, (setupEnd.wall - setupStart.wall) * 1000);
-    std::printf("watch frame (DrawFrame + SwapBuffers), %d frames: %.2f ms CPU, %.2f ms wall per frame\n",
-                BenchFrames, watch.cpu, watch.wall);
-    std::printf("bare frame (clear + SwapBuffers),      %d frames: %.2f ms CPU, %.2f ms wall per frame\n",
-                BenchFrames, bare.cpu, bare.wall);
+
+    std::vector<double> watchCpu[SizeCaseCount], bareCpu[SizeCaseCount], ratio[SizeCaseCount];
+    for (int round = 0; round < rounds; ++round)
+        for (int i = 0; i < SizeCaseCount; ++i) {
+            PrepareCase(SizeCases[i]);
+            const Clock watch = TimeFrames(DrawWatchFrame, frames);
+            const Clock bare = TimeFrames(DrawBareFrame, frames);
+            watchCpu[i].push_back(watch.cpu);
+            bareCpu[i].push_back(bare.cpu);
+            ratio[i].push_back(watch.cpu / bare.cpu);
+        }
+
+    std::printf("default settings, %d rounds of %d frames each, medians, CPU ms per frame (DrawFrame or\n"
+                "clear, then SwapBuffers):\n", rounds, frames);
+    std::printf("%-36s %8s %8s %8s %15s\n", "size", "watch", "bare", "ratio", "ratio range");
+    for (int i = 0; i < SizeCaseCount; ++i) {
+        const auto range = std::minmax_element(ratio[i].begin(), ratio[i].end());
+        std::printf("%-36s %8.2f %8.2f %8.2f %7.2f-%-7.2f\n", SizeCases[i].name, Median(watchCpu[i]),
+                    Median(bareCpu[i]), Median(ratio[i]), *range.first, *range.second);
+    }
     ReleaseSceneTextures();
     CloseBenchWindow();
     return 0;
@@ -193,5 +251,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
         return RunBareWindow();
-    return RunFrameBench();
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    const int frames = argc > 2 ? std::atoi(argv[2]) : 100;
+    return RunFrameBench(rounds > 0 ? rounds : 5, frames > 0 ? frames : 100);
 }

@@ -23,8 +23,51 @@ namespace {
 constexpr double ModelScale = 0.4;
 constexpr double DateDegreesPerDay = 11.61;
 
+// A sphere about the watch in the placement's frame, crown and pushers included (they reach
+// 3.9 model units from the axis; the case runs from the back at 0 to the crystal at 1.02):
+// the depth buffer is cleared only within its picture.
+constexpr double WatchCentreHeight = ModelScale * 0.51;
+constexpr double WatchRadius = ModelScale * 4.0;
+
 // This frame's motion, taken once per frame so that every viewport shows the same watch.
 MotionRecord FramePlacement = InitialMotion;
+
+// Column-major, as GL keeps its matrices.
+void Transform(const double* matrix, const double* point, double* result)
+{
+    for (int row = 0; row < 4; ++row)
+        result[row] = matrix[row] * point[0] + matrix[4 + row] * point[1] + matrix[8 + row] * point[2] +
+                      matrix[12 + row] * point[3];
+}
+
+int FloorToInt(double value)
+{
+    const int truncated = static_cast<int>(value);
+    return truncated > value ? truncated - 1 : truncated;
+}
+
+// The colour buffer is cleared whole; the depth buffer only where the watch can be, which
+// is all the depth test of this viewport reads.
+void ClearDepthAroundWatch()
+{
+    const PixelBox box = WatchScreenBox();
+    if (box.width <= 0 || box.height <= 0)
+        return;
+    glScissor(box.x, box.y, box.width, box.height);
+    glEnable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Closed outer surfaces show only their front faces; parts seen from inside or through the
+// glass (dial wall, crystal, tachymeter ring, hands) are drawn with culling off.
+void CullBackFaces(bool on)
+{
+    if (on)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+}
 
 void BindTexture(TextureSlotIndex slot)
 {
@@ -166,6 +209,7 @@ void DrawModel()
     glPushMatrix();
     glScaled(ModelScale, ModelScale, ModelScale);
     glRotated(180, 1, 0, 0);
+    CullBackFaces(true);
     DrawCaseBack();
     glTranslated(0, 0, -0.15);
     CallPart(FlankList);
@@ -173,13 +217,18 @@ void DrawModel()
     CallPart(CaseBandList);
     glRotated(180, 1, 0, 0);  // upright again, at the top of the case band
     CallPart(BezelRimList);
+    CullBackFaces(false);
     glTranslated(0, 0, -0.27);
     CallPart(TachymeterRingList);
     glTranslated(0, 0, -0.3);
+    CullBackFaces(true);
     DrawDateRing();
+    CullBackFaces(false);
     glTranslated(0, 0, 0.05);
     CallPart(DialWallList);
+    CullBackFaces(true);
     DrawDial();
+    CullBackFaces(false);
     DrawPin();
     DrawTimeHands();
     DrawStopSecondsHand(StopwatchState.tickCount);
@@ -208,9 +257,10 @@ void DrawFrame(const Viewport* viewports, int count)
 
 void DrawWatch()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     PlaceWatch();
     ApplyPlacement();
+    ClearDepthAroundWatch();
     DrawModel();
 }
 
@@ -220,13 +270,61 @@ void DrawWatches(const Viewport* viewports, int count)
         DrawWatch();
         return;
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     PlaceWatch();
     for (int i = 0; i < count; ++i) {
         SetView(viewports[i]);
         ApplyPlacement();
+        ClearDepthAroundWatch();
         DrawModel();
     }
+}
+
+PixelBox WatchScreenBox()
+{
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const PixelBox whole = {viewport[0], viewport[1], viewport[2], viewport[3]};
+
+    // The cube about the sphere, its faces square to the eye's axes (the camera lives on the
+    // projection matrix and looks down -z): its corners' picture holds the sphere's.
+    const double centreModel[4] = {0, 0, WatchCentreHeight, 1};
+    double centre[4];
+    Transform(modelview, centreModel, centre);
+    double left = 1e30, right = -1e30, bottom = 1e30, top = -1e30;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double point[4] = {centre[0] + (corner & 1 ? WatchRadius : -WatchRadius),
+                                 centre[1] + (corner & 2 ? WatchRadius : -WatchRadius),
+                                 centre[2] + (corner & 4 ? WatchRadius : -WatchRadius), centre[3]};
+        double clip[4];
+        Transform(projection, point, clip);
+        if (clip[3] <= 1e-6)
+            return whole;  // reaches behind the camera: no box to trust
+        const double x = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
+        const double y = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
+        left = x < left ? x : left;
+        right = x > right ? x : right;
+        bottom = y < bottom ? y : bottom;
+        top = y > top ? y : top;
+    }
+    // A pixel of margin each way, within the viewport.
+    const double limitLeft = viewport[0], limitBottom = viewport[1];
+    const double limitRight = viewport[0] + viewport[2], limitTop = viewport[1] + viewport[3];
+    const int x0 = FloorToInt(left < limitLeft ? limitLeft : left) - 1;
+    const int y0 = FloorToInt(bottom < limitBottom ? limitBottom : bottom) - 1;
+    const int x1 = FloorToInt(right > limitRight ? limitRight : right) + 2;
+    const int y1 = FloorToInt(top > limitTop ? limitTop : top) + 2;
+    PixelBox box = {x0 < viewport[0] ? viewport[0] : x0, y0 < viewport[1] ? viewport[1] : y0, 0, 0};
+    box.width = (x1 > viewport[0] + viewport[2] ? viewport[0] + viewport[2] : x1) - box.x;
+    box.height = (y1 > viewport[1] + viewport[3] ? viewport[1] + viewport[3] : y1) - box.y;
+    if (box.width < 0)
+        box.width = 0;
+    if (box.height < 0)
+        box.height = 0;
+    return box;
 }
 
 void DrawWatchModel()

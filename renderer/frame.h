@@ -20,6 +20,19 @@ void DrawWatch();
 // the same watch in each viewport with its own projection. With no viewport, DrawWatch.
 void DrawWatches(const Viewport* viewports, int count);
 
+// A rectangle of pixels in GL window coordinates (origin bottom-left).
+struct PixelBox {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// Where the watch placed by the current modelview matrix can show in the current viewport:
+// the picture of a sphere about it, a pixel wider each way, within the viewport (the whole
+// viewport when the sphere reaches behind the camera). Empty when it lies outside.
+PixelBox WatchScreenBox();
+
 // The watch alone, under the modelview matrix as the caller has set it: neither clears nor
 // applies or advances the motion. Leaves the matrix as it found it.
 void DrawWatchModel();
