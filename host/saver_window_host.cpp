@@ -19,6 +19,7 @@ LRESULT WINAPI HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             ShowCursor(FALSE);
         break;
     case WM_DESTROY:
+        SaverHost.destroyed = true;
         PostQuitMessage(0);
         break;
     }
@@ -51,6 +52,14 @@ int RunMessageLoop()
     return static_cast<int>(message.wParam);
 }
 
+// The result of a saver window creation that returned no window: an ordinary end when the
+// window was destroyed inside its own creation (a preview pane that went during the settings
+// box), a failure otherwise.
+int NoWindowResult()
+{
+    return SaverHost.destroyed ? 0 : -1;
+}
+
 } // namespace
 
 int RunSaver(HINSTANCE instance)
@@ -72,7 +81,7 @@ int RunSaver(HINSTANCE instance)
     HWND window = CreateWindowExA(WS_EX_TOPMOST, SaverClassName, "Screen Saver", WS_POPUP | WS_VISIBLE,
                                   left, top, width, height, nullptr, nullptr, instance, nullptr);
     if (!window)
-        return -1;
+        return NoWindowResult();
     SaverHost.saverWindow = window;
     SetForegroundWindow(window);
     return RunMessageLoop();
@@ -93,7 +102,7 @@ int RunPreview(HINSTANCE instance, HWND parent)
                                   area.right - area.left, area.bottom - area.top, parent, nullptr,
                                   instance, nullptr);
     if (!window)
-        return -1;
+        return NoWindowResult();
     SaverHost.saverWindow = window;
     return RunMessageLoop();
 }

@@ -13,6 +13,10 @@ HWND SaverWindowHandle = nullptr;
 
 namespace {
 
+// Set on the saver window's WM_DESTROY, cleared when its creation begins: the creation may
+// still be running when the window goes (see OnCreate).
+bool SaverWindowDestroyed = false;
+
 void ShowShellError(const char* text)
 {
     MessageBoxA(nullptr, text, "DurUru", MB_OK | MB_ICONERROR);
@@ -20,9 +24,15 @@ void ShowShellError(const char* text)
 
 void OnCreate(HWND window)
 {
+    SaverWindowDestroyed = false;
     RefreshLocalTime();
     ResetStopwatch(GetTickCount64());
     LoadSettings(window);
+    // Its box runs a message loop: a preview pane that went meanwhile took this window with it,
+    // and the window's end needs no render window and no box. HACK: asked by WM_DESTROY, not
+    // IsWindow, which under Wine still holds until this thread next reads its messages.
+    if (SaverWindowDestroyed)
+        return;
 
     if (!RegisterRenderWindowClass())
         ShowShellError("Couldn't Register Window Class");
@@ -39,6 +49,7 @@ void OnCreate(HWND window)
 
 void OnDestroy()
 {
+    SaverWindowDestroyed = true;
     // The render window, a child, is destroyed after us: its GL context is still current.
     ReleaseSceneTextures();
     // The time record is held by value: nothing to release.
