@@ -44,9 +44,13 @@ bool ReadHandle(const char* p, uint64_t* value, bool* present)
 HostCommand WithHandle(HostMode mode, const char* p, bool ownerHint)
 {
     HostCommand command{mode, 0, false, ownerHint};
-    if (!ReadHandle(p, &command.window, &command.hasWindow))
-        return {HostMode::Invalid, 0, false, false};
-    return command;
+    if (ReadHandle(p, &command.window, &command.hasWindow))
+        return command;
+    // Too large for a handle, so it names no window: the dialog then takes the foreground
+    // window as its owner, while every other mode needs a window.
+    if (mode == HostMode::Configure)
+        return {mode, 0, false, ownerHint};
+    return {HostMode::Invalid, 0, false, false};
 }
 
 const char* SkipBlanks(const char* p)

@@ -9,7 +9,7 @@ enum class HostMode {
     Preview,         // "p" or "l" with a window handle
     Configure,       // "c", optionally ":" and a window handle, or no argument
     ChangePassword,  // "a" with a window handle (Windows 9x only)
-    Invalid,         // anything else, or a handle that cannot be a window
+    Invalid,         // anything else, or a handle too large to be a window (but for "c:")
 };
 
 struct HostCommand {

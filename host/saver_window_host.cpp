@@ -39,6 +39,7 @@ LRESULT WINAPI HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             CoverVirtualScreen(window);
         break;
     case WM_DESTROY:
+        SaverHost.destroyed = true;
         PostQuitMessage(0);
         break;
     }
@@ -71,6 +72,14 @@ int RunMessageLoop()
     return static_cast<int>(message.wParam);
 }
 
+// The result of a saver window creation that returned no window: an ordinary end when the
+// window was destroyed inside its own creation (a preview pane that went during the settings
+// box), a failure otherwise.
+int NoWindowResult()
+{
+    return SaverHost.destroyed ? 0 : -1;
+}
+
 } // namespace
 
 int RunSaver(HINSTANCE instance)
@@ -89,7 +98,7 @@ int RunSaver(HINSTANCE instance)
                                   screen.left, screen.top, screen.right - screen.left,
                                   screen.bottom - screen.top, nullptr, nullptr, instance, nullptr);
     if (!window)
-        return -1;
+        return NoWindowResult();
     SaverHost.saverWindow = window;
     SetForegroundWindow(window);
     return RunMessageLoop();
@@ -110,7 +119,7 @@ int RunPreview(HINSTANCE instance, HWND parent)
                                   area.right - area.left, area.bottom - area.top, parent, nullptr,
                                   instance, nullptr);
     if (!window)
-        return -1;
+        return NoWindowResult();
     SaverHost.saverWindow = window;
     return RunMessageLoop();
 }

@@ -16,6 +16,10 @@ namespace {
 // The render window over the saver window, from its creation to the saver window's end.
 HWND RenderWindowHandle = nullptr;
 
+// Set on the saver window's WM_DESTROY, cleared when its creation begins: the creation may
+// still be running when the window goes (see OnCreate).
+bool SaverWindowDestroyed = false;
+
 void ShowShellError(const char* text)
 {
     MessageBoxA(nullptr, text, "DurUru", MB_OK | MB_ICONERROR);
@@ -23,9 +27,15 @@ void ShowShellError(const char* text)
 
 void OnCreate(HWND window)
 {
+    SaverWindowDestroyed = false;
     RefreshLocalTime();
     ResetStopwatch(GetTickCount64());
     LoadSettings(window);
+    // Its box runs a message loop: a preview pane that went meanwhile took this window with it,
+    // and the window's end needs no render window and no box. HACK: asked by WM_DESTROY, not
+    // IsWindow, which under Wine still holds until this thread next reads its messages.
+    if (SaverWindowDestroyed)
+        return;
 
     if (!RegisterRenderWindowClass())
         ShowShellError("Couldn't Register Window Class");
@@ -50,6 +60,7 @@ void OnSize(LPARAM lParam)
 
 void OnDestroy()
 {
+    SaverWindowDestroyed = true;
     // The render window, a child, is destroyed after us: its GL context is still current.
     ReleaseSceneTextures();
     RenderWindowHandle = nullptr;

@@ -35,6 +35,12 @@ const CommandLineCase Cases[] = {
     {"orvik-kv27.scr /c", HostMode::Configure, false, 0, true},
     {"orvik-kv27.scr -C", HostMode::Configure, false, 0, true},
     {"orvik-kv27.scr /c:5678", HostMode::Configure, true, 5678, true},
+    {"orvik-kv27.scr /c:18446744073709551615", HostMode::Configure, true, 18446744073709551615ull, true},
+    // Too large for a handle: no window, so the dialog goes to the foreground window.
+    {"orvik-kv27.scr /c:18446744073709551616", HostMode::Configure, false, 0, true},
+    {"orvik-kv27.scr /c:99999999999999999999999", HostMode::Configure, false, 0, true},
+    {"orvik-kv27.scr /l 18446744073709551616", HostMode::Invalid, false, 0, false},
+    {"orvik-kv27.scr /a 18446744073709551616", HostMode::Invalid, false, 0, false},
     {"orvik-kv27.scr /c 5678", HostMode::Configure, false, 0, true},
     {"orvik-kv27.scr /a 77", HostMode::ChangePassword, true, 77, false},
     {"orvik-kv27.scr /x", HostMode::Invalid, false, 0, false},

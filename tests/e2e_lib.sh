@@ -70,12 +70,15 @@ e2e_start() {
 # e2e_running PID: true while the process lives (a reaped child no longer counts).
 e2e_running() { kill -0 "$1" 2>/dev/null; }
 
-# e2e_wait_exit PID SECONDS: waits for a process e2e_start started; 0 and E2E_EXIT_CODE set once it
-# has ended, 1 if it still runs after SECONDS. Call it from the script's own shell, not in $(...).
+# e2e_wait_exit PID SECONDS [COMMAND...]: waits for a process e2e_start started, running COMMAND
+# at every look when one is given; 0 and E2E_EXIT_CODE set once it has ended, 1 if it still runs
+# after SECONDS. Call it from the script's own shell, not in $(...).
 e2e_wait_exit() {
     local pid=$1 limit=$(($2 * 10)) i
+    shift 2
     E2E_EXIT_CODE=
     for ((i = 0; i < limit; i++)); do
+        [ $# -eq 0 ] || "$@"
         e2e_running "$pid" || break
         sleep 0.1
     done
@@ -107,6 +110,24 @@ e2e_end_all() {
         fi
     done
     E2E_PIDS=()
+}
+
+# e2e_give_up TEXT...: records the failure, ends every process started here (none counts as a
+# stray) and exits.
+e2e_give_up() {
+    e2e_fail "$*"
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do e2e_end "$pid"; done
+    E2E_PIDS=()
+    exit
+}
+
+# e2e_preview_host SAVER: prints the stand-in preview pane (tools/preview_host.exe) built with
+# SAVER, in KV27_BINARY_DIR when that is set; fails when it is not there.
+e2e_preview_host() {
+    local host=${KV27_BINARY_DIR:-$(dirname "$1")}/tools/preview_host.exe
+    [ -f "$host" ] || { e2e_log "no $host: build the tools first"; return 1; }
+    echo "$host"
 }
 
 # e2e_visible_windows --name|--class REGEX: prints the ids of the visible windows that match, one a line.

@@ -8,8 +8,7 @@ set -uo pipefail
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 saver=${1:?usage: preview_e2e.sh ORVIK-KV27.SCR}
-host=${KV27_BINARY_DIR:-$(dirname "$saver")}/tools/preview_host.exe
-[ -f "$host" ] || { e2e_log "no $host: build the tools first"; exit 1; }
+host=$(e2e_preview_host "$saver") || exit 1
 e2e_begin
 e2e_reg_save 'HKCU\Software\Mirowald'
 
@@ -18,14 +17,6 @@ ShowLimit=20
 # A saver that has been asked to close still runs for about 2 s: a check that input left it
 # running waits longer than that.
 CloseTime=3
-
-# Ends the preview host and the saver, failing for each that is still running.
-give_up() {
-    e2e_fail "$1"
-    e2e_end "$saver_pid"
-    e2e_end "$host_pid"
-    exit
-}
 
 no_preview_window_yet() { ! grep -q '^child ' "$host_log"; }
 settings_key_absent() { ! e2e_reg_has_key "$E2E_SETTINGS_KEY"; }
@@ -36,16 +27,16 @@ host_log=$E2E_WORK/preview_host.log
 host_pid=
 saver_pid=
 e2e_start host_pid "$host_log" wine "$host" "$(e2e_winpath "$close_file")" 60
-line=$(e2e_wait_line "$host_log" '^window ' "$ShowLimit") || give_up "the preview host shows no window"
+line=$(e2e_wait_line "$host_log" '^window ' "$ShowLimit") || e2e_give_up "the preview host shows no window"
 read -r _ parent client_size <<<"$line"
 
 e2e_start saver_pid "$E2E_WORK/saver.log" wine "$saver" /p "$parent"
-box=$(e2e_wait_window --name '^Debug-Meldung$' "$ShowLimit") || give_up "no 'Debug-Meldung' box in preview mode"
+box=$(e2e_wait_window --name '^Debug-Meldung$' "$ShowLimit") || e2e_give_up "no 'Debug-Meldung' box in preview mode"
 e2e_log "ok: 'Debug-Meldung' box shows in preview mode without settings"
 e2e_check "the preview window waits for the box" no_preview_window_yet
 xdotool windowfocus --sync "$box" key Return
 
-line=$(e2e_wait_line "$host_log" '^child ' "$ShowLimit") || give_up "no preview window in the host after the box"
+line=$(e2e_wait_line "$host_log" '^child ' "$ShowLimit") || e2e_give_up "no preview window in the host after the box"
 read -r _ _ class size title <<<"$line"
 e2e_expect_eq "class of the preview window" WindowsScreenSaverClass "$class"
 e2e_expect_eq "title of the preview window" Preview "$title"
@@ -71,12 +62,12 @@ touch "$close_file"
 if e2e_wait_exit "$saver_pid" "$ExitLimit"; then
     e2e_expect_eq "exit code after the host destroyed its window" 0 "$E2E_EXIT_CODE"
 else
-    give_up "the preview still runs ${ExitLimit} s after its host window was destroyed"
+    e2e_give_up "the preview still runs ${ExitLimit} s after its host window was destroyed"
 fi
 if e2e_wait_exit "$host_pid" "$ExitLimit"; then
     e2e_expect_eq "exit code of the preview host" 0 "$E2E_EXIT_CODE"
 else
-    give_up "the preview host still runs after destroying its window"
+    e2e_give_up "the preview host still runs after destroying its window"
 fi
 
 # The handle of the window that is gone now names no window.
@@ -84,6 +75,6 @@ e2e_start saver_pid "$E2E_WORK/stale.log" wine "$saver" /p "$parent"
 if e2e_wait_exit "$saver_pid" "$ExitLimit"; then
     e2e_expect_eq "exit code of /p with a destroyed window" 255 "$E2E_EXIT_CODE"
 else
-    give_up "/p with a destroyed window still runs"
+    e2e_give_up "/p with a destroyed window still runs"
 fi
 e2e_check "the preview wrote no settings" settings_key_absent

@@ -2,10 +2,12 @@
 // whose class procedure hands its messages to SaverWindowProc, as the host's does, and the
 // "DurUru" render window that it creates. Checked: the render window's class, style and
 // place; the stopwatch timer with Stopuhr off and on; the timer and size messages; the
-// order of destruction with the GL context; and input, which closes the saver through the
-// saver window in saver mode and never in preview mode.
+// order of destruction with the GL context; input, which closes the saver through the
+// saver window in saver mode and never in preview mode; and, through the host's own
+// RunPreview and RunSaver, a saver window destroyed while the settings box of its creation is up.
 #include "host/host_state.h"
 #include "host/saver_host.h"
+#include "host/saver_window_host.h"
 #include "renderer/texture_images.h"
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
@@ -156,6 +158,48 @@ BOOL CALLBACK DismissBox(HWND window, LPARAM)
 void CALLBACK DismissBoxes(HWND, UINT, UINT_PTR, DWORD)
 {
     EnumThreadWindows(GetCurrentThreadId(), DismissBox, 0);
+}
+
+// --- A saver window destroyed from inside the settings box of its creation, as a preview's is
+// when its pane goes: a thread timer destroys the doomed window once the box shows, and a CBT
+// hook notes every box as it ends, even one that ends as soon as it is made.
+
+// Lives for one run of the host in SaverWindowGoneDuringTheSettingsBoxEndsQuietly.
+struct GoneDuringBoxRecord {
+    HWND doomed;                     // the pane; null: the saver window itself
+    UINT_PTR timer;
+    ULONGLONG deadline;              // after it every box is dismissed as a stray
+    HHOOK hook;
+    std::vector<std::string> boxes;  // the captions of the boxes that ended, in order
+};
+GoneDuringBoxRecord GoneDuringBox{};
+
+LRESULT CALLBACK NoteEndingBox(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_DESTROYWND) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        char className[16] = "";
+        GetClassNameA(window, className, sizeof(className));
+        if (std::strcmp(className, "#32770") == 0) {
+            char caption[128] = "";
+            GetWindowTextA(window, caption, sizeof(caption));
+            GoneDuringBox.boxes.push_back(caption);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void CALLBACK DestroyUnderTheBox(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (GetTickCount64() > GoneDuringBox.deadline) {
+        DismissBoxes(nullptr, 0, 0, 0);
+        return;
+    }
+    HWND box = FindWindowA("#32770", "Debug-Meldung");
+    if (!box || !IsWindowVisible(box))
+        return;
+    KillTimer(nullptr, GoneDuringBox.timer);
+    DestroyWindow(GoneDuringBox.doomed ? GoneDuringBox.doomed : FindWindowA("WindowsScreenSaverClass", nullptr));
 }
 
 // --- The fixture: one saver window at a time, made as the host makes it.
@@ -480,6 +524,38 @@ TEST_F(SaverShell, NoInputClosesThePreview)
         PumpMessages(100);
         EXPECT_TRUE(IsWindow(saver_));
         EXPECT_TRUE(ShellEvents.events.empty());
+    }
+}
+
+TEST_F(SaverShell, SaverWindowGoneDuringTheSettingsBoxEndsQuietly)
+{
+    KillTimer(nullptr, StrayBoxes.timer);  // the boxes here are watched by the test itself
+    for (bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "preview, its pane destroyed" : "saver, its window destroyed");
+        RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
+        HWND pane = preview ? CreateWindowExA(0, "STATIC", "Pane", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr,
+                                              Instance(), nullptr)
+                            : nullptr;
+        GoneDuringBox = {};
+        GoneDuringBox.doomed = pane;
+        GoneDuringBox.deadline = GetTickCount64() + 5000;
+        GoneDuringBox.hook = SetWindowsHookExA(WH_CBT, NoteEndingBox, nullptr, GetCurrentThreadId());
+        GoneDuringBox.timer = SetTimer(nullptr, 0, 50, DestroyUnderTheBox);
+
+        const int result = preview ? RunPreview(Instance(), pane) : RunSaver(Instance());
+
+        UnhookWindowsHookEx(GoneDuringBox.hook);
+        KillTimer(nullptr, GoneDuringBox.timer);
+        PumpMessages(0);  // the quit message of the window's end
+        UnregisterClassA("WindowsScreenSaverClass", Instance());
+        if (!preview)
+            ShowCursor(TRUE);
+        EXPECT_EQ(result, 0) << "a window gone is an ordinary end";
+        EXPECT_EQ(GoneDuringBox.boxes, std::vector<std::string>{"Debug-Meldung"}) << "no box after the settings box";
+        EXPECT_TRUE(ShellEvents.quitPosted);
+        EXPECT_TRUE(StrayBoxes.captions.empty()) << "the settings box never showed";
+        EXPECT_FALSE(pane && IsWindow(pane));
+        ShellEvents = {};
     }
 }
 
