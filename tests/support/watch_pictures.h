@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "settings/settings_record.h"
-#include "shell/clock.h"
-#include "shell/stopwatch.h"
+#include "renderer/local_time.h"
+#include "renderer/stopwatch.h"
 
 // A frame as read back: RGBA bytes, bottom row first (window y grows upwards).
 struct Picture {
