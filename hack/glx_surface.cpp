@@ -49,7 +49,7 @@ void InstallQuietErrorHandler()
 
 bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error)
 {
-    *surface = {display, 0, nullptr, true, false, None, width, height};
+    *surface = {display, 0, nullptr, true, false, None, None, width, height};
     int deep[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
                   GLX_DEPTH_SIZE, 24, None};
     int shallow[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, None};
@@ -71,6 +71,7 @@ bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface,
                                     0, visual->depth, InputOutput, visual->visual,
                                     CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
     XStoreName(display, surface->window, "ORVIK KV27");
+    surface->protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     surface->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, surface->window, &surface->deleteWindow, 1);
     XMapWindow(display, surface->window);
@@ -85,7 +86,7 @@ bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface,
 
 bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::string* error)
 {
-    *surface = {display, window, nullptr, false, false, None, 0, 0};
+    *surface = {display, window, nullptr, false, false, None, None, 0, 0};
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes)) {
         *error = "no such window";
@@ -128,7 +129,8 @@ bool HandleSurfaceEvents(GlxSurface* surface, bool* resized)
                 return false;
             break;
         case ClientMessage:
-            if (surface->ownWindow && static_cast<Atom>(event.xclient.data.l[0]) == surface->deleteWindow)
+            if (surface->ownWindow && event.xclient.message_type == surface->protocols &&
+                static_cast<Atom>(event.xclient.data.l[0]) == surface->deleteWindow)
                 return false;
             break;
         }

@@ -14,7 +14,8 @@ struct GlxSurface {
     GLXContext context;
     bool ownWindow;       // we made the window and destroy it on close
     bool doubleBuffered;  // swap after a frame, else flush
-    Atom deleteWindow;    // WM_DELETE_WINDOW, own window only
+    Atom protocols;       // WM_PROTOCOLS and WM_DELETE_WINDOW, own window only
+    Atom deleteWindow;
     int width;
     int height;
 };

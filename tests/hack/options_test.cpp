@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -212,59 +212,90 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
+// Each <tag ...> element of the description, its white space made single spaces.
+std::vector<std::string> Elements(const std::string& xml, const std::string& tag)
+{
+    std::vector<std::string> elements;
+    for (size_t at = xml.find("<" + tag); at != std::string::npos; at = xml.find("<" + tag, at + 1)) {
+        const size_t end = xml.find('>', at);
+        std::string element = xml.substr(at, end - at);
+        if (element.size() > tag.size() + 1 && element[tag.size() + 1] != ' ' && element[tag.size() + 1] != '\n')
+            continue;  // a longer tag name
+        std::replace_if(element.begin(), element.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }, ' ');
+        elements.push_back(element);
+    }
+    return elements;
+}
+
+// The value of the attribute in an element, or empty.
+std::string Attribute(const std::string& element, const std::string& name)
+{
+    const std::string key = " " + name + "=\"";
+    size_t at = element.find(key);
+    if (at == std::string::npos)
+        return {};
+    at += key.size();
+    return element.substr(at, element.find('"', at) - at);
+}
+
 TEST(SettingsDescription, EveryArgumentParsesAndTogetherTheyReachEverySetting)
 {
     const std::string xml = ReadSettingsDescription();
     ASSERT_FALSE(xml.empty());
     EXPECT_NE(xml.find("<screensaver name=\"orvik-kv27\" _label=\"ORVIK KV27\" gl=\"yes\">"), std::string::npos);
     EXPECT_NE(xml.find("<command arg=\"--root\"/>"), std::string::npos);
-    const std::regex argument("\\b(arg|arg-set|arg-unset)=\"([^\"]*)\"");
     std::set<size_t> reached;
     int count = 0;
-    for (auto match = std::sregex_iterator(xml.begin(), xml.end(), argument); match != std::sregex_iterator();
-         ++match, ++count) {
-        std::string text = (*match)[2];
-        const size_t percent = text.find('%');
-        if (percent != std::string::npos)
-            text.replace(percent, 1, "1");  // a number in range or not: clamped either way
-        SCOPED_TRACE(text);
-        bool ok = false;
-        const HackOptions options = Parse(Words(text), &ok);
-        EXPECT_TRUE(ok);
-        for (const SettingDescriptor& setting : SettingTable)
-            if (options.settings.*setting.field != setting.defaultValue)
-                reached.insert(SettingIndex(setting.field));
-    }
+    for (const char* tag : {"command", "number", "boolean", "option"})
+        for (const std::string& element : Elements(xml, tag))
+            for (const char* name : {"arg", "arg-set", "arg-unset"}) {
+                std::string text = Attribute(element, name);
+                if (text.empty())
+                    continue;
+                ++count;
+                const size_t percent = text.find('%');
+                if (percent != std::string::npos)
+                    text.replace(percent, 1, "1");  // a number in range or not: clamped either way
+                SCOPED_TRACE(text);
+                bool ok = false;
+                const HackOptions options = Parse(Words(text), &ok);
+                EXPECT_TRUE(ok);
+                for (const SettingDescriptor& setting : SettingTable)
+                    if (options.settings.*setting.field != setting.defaultValue)
+                        reached.insert(SettingIndex(setting.field));
+            }
     EXPECT_GE(count, 10);
     EXPECT_EQ(reached.size(), static_cast<size_t>(SettingCount));
 }
 
 TEST(SettingsDescription, NumbersHaveTheTableRangeAndDefault)
 {
-    const std::string xml = ReadSettingsDescription();
-    const std::regex number("<number[^>]*arg=\"(--[a-z-]+) %\"[^>]*low=\"(-?[0-9]+)\" high=\"(-?[0-9]+)\" "
-                            "default=\"(-?[0-9]+)\"");
     int count = 0;
-    for (auto match = std::sregex_iterator(xml.begin(), xml.end(), number); match != std::sregex_iterator();
-         ++match) {
-        const std::string option = (*match)[1];
+    for (const std::string& element : Elements(ReadSettingsDescription(), "number")) {
+        const std::vector<std::string> arg = Words(Attribute(element, "arg"));
+        ASSERT_EQ(arg.size(), 2u) << element;
+        EXPECT_EQ(arg[1], "%");
+        const std::string option = arg[0];
+        const long lowest = std::stol(Attribute(element, "low"));
+        const long highest = std::stol(Attribute(element, "high"));
+        const std::string byDefaultText = Attribute(element, "default");
         if (option == "--delay") {
-            EXPECT_EQ(std::stol((*match)[4]), DefaultDelayMicroseconds);
+            EXPECT_EQ(std::stol(byDefaultText), DefaultDelayMicroseconds);
             continue;
         }
         SCOPED_TRACE(option);
         ++count;
-        const HackOptions low = Parse({option, (*match)[2]});
-        const HackOptions high = Parse({option, (*match)[3]});
-        const HackOptions below = Parse({option, std::to_string(std::stol((*match)[2]) - 1)});
-        const HackOptions above = Parse({option, std::to_string(std::stol((*match)[3]) + 1)});
-        const HackOptions inside = Parse({option, std::to_string(std::stol((*match)[2]) + 1)});
+        const HackOptions low = Parse({option, std::to_string(lowest)});
+        const HackOptions high = Parse({option, std::to_string(highest)});
+        const HackOptions below = Parse({option, std::to_string(lowest - 1)});
+        const HackOptions above = Parse({option, std::to_string(highest + 1)});
+        const HackOptions inside = Parse({option, std::to_string(lowest + 1)});
         // The ends are the table's: one step beyond them changes nothing, one step inside does.
         EXPECT_TRUE(SameSettings(low.settings, below.settings));
         EXPECT_TRUE(SameSettings(high.settings, above.settings));
         EXPECT_FALSE(SameSettings(low.settings, inside.settings));
         EXPECT_FALSE(SameSettings(low.settings, high.settings));
-        const HackOptions byDefault = Parse({option, (*match)[4]});
+        const HackOptions byDefault = Parse({option, byDefaultText});
         EXPECT_TRUE(SameSettings(byDefault.settings, DefaultSettings()));
     }
     EXPECT_EQ(count, 2);  // speed and brightness

@@ -1,7 +1,8 @@
 // The built hack on windows it is given, as XScreenSaver gives them: with --window-id it
 // draws there (the golden front view at a faked, frozen local time), follows a resize, and
 // exits 0 with nothing on stderr on SIGTERM and when the window is destroyed; with --root it
-// draws on the window XSCREENSAVER_WINDOW names and leaves the root window alone.
+// draws on the window XSCREENSAVER_WINDOW names and leaves the root window alone; its own
+// window follows a resize and closes on the window manager's delete request.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -156,6 +157,53 @@ TEST_F(HackWindow, RootWithoutXscreensaverWindowDrawsOnTheRootWindow)
     EXPECT_NEAR(drawn.centreX, 640, 6);
     EXPECT_NEAR(drawn.centreY, 512, 6);
     kill(hack.pid, SIGTERM);
+    ExpectQuietExit();
+}
+
+// The top-level window named name, or 0.
+Window FindWindowNamed(Display* display, const char* name)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* title = nullptr;
+        if (XFetchName(display, children[i], &title) && title) {
+            if (std::string(title) == name)
+                found = children[i];
+            XFree(title);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// As a window manager would: resize the hack's own window, then ask it to close.
+TEST_F(HackWindow, OwnWindowFollowsAResizeAndClosesOnTheDeleteRequest)
+{
+    hack = StartHack({"--window", "--no-rotate"});
+    Window own = 0;
+    for (int i = 0; i < 100 && !own; ++i, usleep(100000))
+        own = FindWindowNamed(display, "ORVIK KV27");
+    ASSERT_NE(own, 0u) << "no window named ORVIK KV27";
+    XResizeWindow(display, own, 300, 240);
+    XSync(display, False);
+    const Silhouette drawn = FindSilhouette(WaitForSteadyFrame(display, own, 300, 240, FrameLimit));
+    EXPECT_NEAR(drawn.centreX, 150, 4);
+    EXPECT_NEAR(drawn.centreY, 120, 4);
+
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = own;
+    request.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    request.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, own, False, NoEventMask, &request);
+    XSync(display, False);
     ExpectQuietExit();
 }
 
