@@ -15,8 +15,8 @@
 #include "renderer/texture_images.h"
 #include "renderer/viewports.h"
 #include "settings/settings_record.h"
-#include "shell/clock.h"
-#include "shell/stopwatch.h"
+#include "renderer/local_time.h"
+#include "renderer/stopwatch.h"
 
 namespace {
 

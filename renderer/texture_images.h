@@ -1,5 +1,6 @@
 // The five pictures of the watch as RGBA texture images, and their upload to GL.
-// Platform-free interface; the loader behind it reads the program's bitmap resources.
+// Platform-free: the slots, the conversion and the upload are shared; the loader that reads
+// the pictures is provided by the platform.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 enum TextureSlotIndex { DialFace, TachymeterRing, DateRing, CaseBack, CaseSide, TextureSlotCount };
 
 struct TextureSlot {
-    int bitmapId;              // bitmap resource number
+    int bitmapId;              // bitmap resource number (resources/resource_ids.h)
     int size;                  // texels along each side (square)
     bool keyed;                // exact (0, 255, 0) becomes transparent grey
     uint8_t* pixels;           // size * size RGBA texels, bottom row first; zero until loaded
@@ -17,8 +18,8 @@ struct TextureSlot {
 // In loading and upload order.
 extern TextureSlot TextureSlots[TextureSlotCount];
 
-// Fills the five image buffers from the bitmap resources; a bitmap that cannot be
-// loaded leaves its buffer as it was.
+// Fills the five image buffers from the program's pictures; a picture that cannot be
+// loaded leaves its buffer as it was. Provided by the platform.
 void LoadTextureImages();
 
 // Turns one picture's pixels (32-bit B, G, R, x; top row first, size * size) into the

@@ -1,11 +1,9 @@
-// Reads the platform's local clock into the snapshot.
-#include "shell/clock.h"
+// Reads the Windows local clock into the snapshot.
+#include "renderer/local_time.h"
 
 #include <windows.h>
 
 static_assert(sizeof(LocalTime) == sizeof(SYSTEMTIME), "LocalTime mirrors SYSTEMTIME field for field");
-
-LocalTime LocalTimeRecord{};
 
 void RefreshLocalTime()
 {

@@ -7,9 +7,9 @@
 #include "renderer/scene.h"
 #include "renderer/viewports.h"
 #include "settings/settings_record.h"
-#include "shell/clock.h"
+#include "renderer/local_time.h"
 #include "shell/saver_handles.h"
-#include "shell/stopwatch.h"
+#include "renderer/stopwatch.h"
 
 #include <vector>
 

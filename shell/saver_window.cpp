@@ -3,10 +3,10 @@
 #include "host/saver_host.h"
 #include "renderer/scene.h"
 #include "settings/settings_store.h"
-#include "shell/clock.h"
+#include "renderer/local_time.h"
 #include "shell/render_window.h"
 #include "shell/saver_handles.h"
-#include "shell/stopwatch.h"
+#include "renderer/stopwatch.h"
 
 HINSTANCE SaverInstanceHandle = nullptr;
 HWND SaverWindowHandle = nullptr;

@@ -11,9 +11,9 @@
 #include "renderer/texture_images.h"
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
-#include "shell/clock.h"
+#include "renderer/local_time.h"
 #include "shell/render_window.h"
-#include "shell/stopwatch.h"
+#include "renderer/stopwatch.h"
 #include "support/settings_registry.h"
 
 #include <windows.h>

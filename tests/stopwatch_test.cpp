@@ -1,5 +1,5 @@
 // The stopwatch counters: wrapping, and counting measured time rather than messages.
-#include "shell/stopwatch.h"
+#include "renderer/stopwatch.h"
 
 #include <gtest/gtest.h>
 

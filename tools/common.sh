@@ -7,7 +7,11 @@ KV27_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix 
                xvfb xauth x11-utils x11-apps x11-xserver-utils xdotool faketime icoutils imagemagick
                # X libraries Wine loads at run time (only recommended by its package)
                libxcomposite1 libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxfixes3
-               libxxf86vm1 libxext6)
+               libxxf86vm1 libxext6
+               # the native XScreenSaver hack: its build, the daemon its tests run it under,
+               # the faked clock and setpriv for running the daemon as nobody
+               g++ libgl-dev libglu1-mesa-dev libx11-dev xscreensaver xscreensaver-gl libfaketime
+               util-linux)
 
 kv27_log() { printf '[kv27] %s\n' "$*" >&2; }
 
@@ -34,6 +38,11 @@ kv27_build() {
     local dir
     dir=$(kv27_build_dir)
     (cd "$KV27_ROOT" && cmake --preset mingw -B "$dir" >/dev/null && cmake --build "$dir" -j "$(nproc)" -- --no-print-directory "$@")
+}
+
+# Configures and builds a native CMake preset (linux, linux-asan) into its build/ folder.
+kv27_build_native() {
+    (cd "$KV27_ROOT" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -- --no-print-directory)
 }
 
 # Fills a new prefix (WINEPREFIX) with Wine's defaults and fonts.

@@ -21,9 +21,9 @@
 #include "renderer/motion.h"
 #include "renderer/scene.h"
 #include "settings/settings_record.h"
-#include "shell/clock.h"
+#include "renderer/local_time.h"
 #include "shell/saver_handles.h"
-#include "shell/stopwatch.h"
+#include "renderer/stopwatch.h"
 #include "support/gl_test_window.h"
 
 namespace {

@@ -1,22 +1,12 @@
 // Real frames of the watch for tests: a GL test window with the scene set up on it, frames
 // drawn at a chosen time and stopwatch state and read back, projection of dial points to
-// the screen, and the measures by which tests compare pictures.
+// the screen; the measures by which tests compare pictures come with picture_measures.h.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
+#include "renderer/local_time.h"
+#include "renderer/stopwatch.h"
 #include "settings/settings_record.h"
-#include "shell/clock.h"
-#include "shell/stopwatch.h"
-
-// A frame as read back: RGBA bytes, bottom row first (window y grows upwards).
-struct Picture {
-    int width;
-    int height;
-    std::vector<uint8_t> rgba;
-};
+#include "support/picture_measures.h"
 
 // The largest picture a test draws. One window serves a whole test program: under Wine
 // making and closing a window costs seconds. A smaller scene draws into its lower left.
@@ -51,26 +41,3 @@ ScreenPoint ProjectDialPoint(double x, double y, double z);
 // The same for a point of the upright model frame (case back at z = 0) turned half a turn
 // about the vertical axis, as the watch stands with its back to the camera.
 ScreenPoint ProjectBackViewPoint(double x, double y, double z);
-
-// The sum of a pixel's red, green and blue.
-int Brightness(const Picture& picture, int x, int y);
-const uint8_t* PixelAt(const Picture& picture, int x, int y);
-double MeanBrightness(const Picture& picture);
-// Mean absolute difference per channel (R, G, B) over the whole picture.
-double MeanAbsDifference(const Picture& a, const Picture& b);
-// Pixels whose largest channel difference exceeds threshold.
-int CountPixelsOff(const Picture& a, const Picture& b, int threshold);
-
-// The non-black part of a picture: its bounding box and the centre of its pixels.
-struct Silhouette {
-    int left, right, bottom, top;  // inclusive; left > right when the picture is black
-    double centreX, centreY;
-    int pixels;
-};
-Silhouette FindSilhouette(const Picture& picture);
-
-// Binary PPM, top row first. A Unix path is taken on Wine's Z: drive.
-bool SavePicture(const Picture& picture, const std::string& path);
-bool LoadPicture(const std::string& path, Picture& picture);
-// Saves to $KV27_SNAPSHOT_DIR/name.ppm when that is set, for looking at what a test drew.
-void SaveSnapshot(const Picture& picture, const std::string& name);

@@ -1,5 +1,5 @@
 // Stopwatch counting: ticks of 200 ms of measured time, 300 to a revolution.
-#include "shell/stopwatch.h"
+#include "renderer/stopwatch.h"
 
 StopwatchCounters StopwatchState{};
 

@@ -1,14 +1,14 @@
 // The local-time snapshot that sets the hands and the date ring.
-// Platform-free: the renderer reads it.
+// Platform-free: the renderer reads it; each platform's clock fills it.
 #pragma once
 
 #include <cstdint>
 
-// Field for field the platform's local-time record.
+// Field for field the Windows local-time record (SYSTEMTIME).
 struct LocalTime {
     uint16_t year;
     uint16_t month;
-    uint16_t dayOfWeek;
+    uint16_t dayOfWeek;    // 0 Sunday to 6 Saturday
     uint16_t day;          // day of the month, 1 to 31: the date ring
     uint16_t hour;         // 0 to 23
     uint16_t minute;
@@ -19,5 +19,5 @@ struct LocalTime {
 // One per process, valid from the saver window's creation on.
 extern LocalTime LocalTimeRecord;
 
-// Overwrites LocalTimeRecord with the current local time.
+// Overwrites LocalTimeRecord with the current local time. Provided by the platform.
 void RefreshLocalTime();

@@ -1,0 +1,165 @@
+// GLX surfaces: choosing the visual, making the context current, following the window's
+// size and noticing its end.
+#include "hack/glx_surface.h"
+
+#include <X11/Xutil.h>
+
+namespace {
+
+// The last window an X error named; errors arrive asynchronously, so a plain record.
+XID FailedResource = 0;
+
+int QuietErrorHandler(Display*, XErrorEvent* event)
+{
+    if (event->error_code == BadWindow || event->error_code == BadDrawable || event->error_code == BadMatch)
+        FailedResource = event->resourceid;
+    return 0;
+}
+
+bool MakeContext(Display* display, XVisualInfo* visual, GlxSurface* surface, std::string* error)
+{
+    int usesGl = 0;
+    if (glXGetConfig(display, visual, GLX_USE_GL, &usesGl) != 0 || !usesGl) {
+        *error = "the window's visual has no OpenGL support";
+        return false;
+    }
+    int doubleBuffered = 0;
+    glXGetConfig(display, visual, GLX_DOUBLEBUFFER, &doubleBuffered);
+    surface->doubleBuffered = doubleBuffered != 0;
+    surface->context = glXCreateContext(display, visual, nullptr, True);
+    if (!surface->context) {
+        *error = "cannot make an OpenGL context";
+        return false;
+    }
+    if (!glXMakeCurrent(display, surface->window, surface->context)) {
+        glXDestroyContext(display, surface->context);
+        surface->context = nullptr;
+        *error = "cannot draw on the window with OpenGL";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void InstallQuietErrorHandler()
+{
+    XSetErrorHandler(QuietErrorHandler);
+}
+
+bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error)
+{
+    *surface = {display, 0, nullptr, true, false, None, None, width, height};
+    int deep[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
+                  GLX_DEPTH_SIZE, 24, None};
+    int shallow[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, None};
+    const int screen = DefaultScreen(display);
+    XVisualInfo* visual = glXChooseVisual(display, screen, deep);
+    if (!visual)
+        visual = glXChooseVisual(display, screen, shallow);
+    if (!visual) {
+        *error = "no double-buffered OpenGL visual with a depth buffer";
+        return false;
+    }
+    const Window root = RootWindow(display, screen);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.border_pixel = 0;
+    attributes.event_mask = StructureNotifyMask;
+    surface->window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                    0, visual->depth, InputOutput, visual->visual,
+                                    CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+    XStoreName(display, surface->window, "ORVIK KV27");
+    surface->protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    surface->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, surface->window, &surface->deleteWindow, 1);
+    XMapWindow(display, surface->window);
+    const bool made = MakeContext(display, visual, surface, error);
+    XFree(visual);
+    if (!made) {
+        XDestroyWindow(display, surface->window);
+        surface->window = 0;
+    }
+    return made;
+}
+
+bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::string* error)
+{
+    *surface = {display, window, nullptr, false, false, None, None, 0, 0};
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        *error = "no such window";
+        return false;
+    }
+    surface->width = attributes.width;
+    surface->height = attributes.height;
+    // Our own event mask on someone else's window: size and destruction, nothing else.
+    XSelectInput(display, window, StructureNotifyMask);
+    XVisualInfo request{};
+    request.visualid = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    XVisualInfo* visual = XGetVisualInfo(display, VisualIDMask, &request, &count);
+    if (!visual) {
+        *error = "the window's visual is unknown";
+        return false;
+    }
+    const bool made = MakeContext(display, visual, surface, error);
+    XFree(visual);
+    return made;
+}
+
+bool HandleSurfaceEvents(GlxSurface* surface, bool* resized)
+{
+    *resized = false;
+    while (XPending(surface->display) > 0) {
+        XEvent event;
+        XNextEvent(surface->display, &event);
+        switch (event.type) {
+        case ConfigureNotify:
+            if (event.xconfigure.window == surface->window &&
+                (event.xconfigure.width != surface->width || event.xconfigure.height != surface->height)) {
+                surface->width = event.xconfigure.width;
+                surface->height = event.xconfigure.height;
+                *resized = true;
+            }
+            break;
+        case DestroyNotify:
+            if (event.xdestroywindow.window == surface->window)
+                return false;
+            break;
+        case ClientMessage:
+            if (surface->ownWindow && event.xclient.message_type == surface->protocols &&
+                static_cast<Atom>(event.xclient.data.l[0]) == surface->deleteWindow)
+                return false;
+            break;
+        }
+    }
+    return !SurfaceLost(*surface);
+}
+
+void PresentFrame(const GlxSurface& surface)
+{
+    if (surface.doubleBuffered)
+        glXSwapBuffers(surface.display, surface.window);
+    else
+        glFlush();
+    XSync(surface.display, False);
+}
+
+bool SurfaceLost(const GlxSurface& surface)
+{
+    return FailedResource != 0 && FailedResource == surface.window;
+}
+
+void CloseSurface(GlxSurface* surface)
+{
+    if (surface->context) {
+        glXMakeCurrent(surface->display, None, nullptr);
+        glXDestroyContext(surface->display, surface->context);
+    }
+    if (surface->ownWindow && surface->window && !SurfaceLost(*surface))
+        XDestroyWindow(surface->display, surface->window);
+    XSync(surface->display, False);
+    *surface = {};
+}

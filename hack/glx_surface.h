@@ -1,0 +1,46 @@
+// The X window the hack draws on and its GLX context: a window of our own, or one we are
+// given (XScreenSaver's, or any other), drawn with the visual that window already has.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <GL/glx.h>
+
+#include <string>
+
+// Made by OpenOwnWindow or AttachToWindow, released by CloseSurface.
+struct GlxSurface {
+    Display* display;
+    Window window;
+    GLXContext context;
+    bool ownWindow;       // we made the window and destroy it on close
+    bool doubleBuffered;  // swap after a frame, else flush
+    Atom protocols;       // WM_PROTOCOLS and WM_DELETE_WINDOW, own window only
+    Atom deleteWindow;
+    int width;
+    int height;
+};
+
+// Routes X errors to a quiet handler: an error about the surface's window means the window
+// is gone (see SurfaceLost); others are ignored. Call once after opening the display.
+void InstallQuietErrorHandler();
+
+// A resizable top-level window named "ORVIK KV27" with a double-buffered RGBA visual and a
+// depth buffer, mapped, its context current.
+bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error);
+
+// A context for the visual window already has, current on it; watches it for size changes
+// and destruction (never for input).
+bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::string* error);
+
+// Handles the pending events. False once the window is destroyed or the window manager asks
+// to close it; *resized when its size changed (width and height then hold the new one).
+bool HandleSurfaceEvents(GlxSurface* surface, bool* resized);
+
+// Swaps or flushes the frame and waits for the server, so that errors about the window arrive.
+void PresentFrame(const GlxSurface& surface);
+
+// True once an X error has named the surface's window: it no longer exists.
+bool SurfaceLost(const GlxSurface& surface);
+
+// Releases the context (and our own window); the display stays open.
+void CloseSurface(GlxSurface* surface);

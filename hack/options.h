@@ -1,0 +1,36 @@
+// The hack's command line: where to draw, how often, and the eight settings as options
+// read through the settings table.
+#pragma once
+
+#include <string>
+
+#include "settings/settings_record.h"
+
+enum class DrawTarget {
+    OwnWindow,      // --window: a resizable top-level window of our own (the default)
+    RootWindow,     // --root: XSCREENSAVER_WINDOW when set, else the real root window
+    GivenWindow,    // --window-id N: an existing window
+};
+
+struct HackOptions {
+    DrawTarget target;
+    unsigned long windowId;      // GivenWindow only
+    long delayMicroseconds;      // pause after each frame
+    bool help;                   // --help: list the options and exit
+    SaverSettingsRecord settings;
+};
+
+// The Windows saver's frame is 33 ms; XScreenSaver's hacks count the pause in microseconds.
+constexpr long DefaultDelayMicroseconds = 30000;
+
+// Reads argv[1..argc-1] over the defaults. False, with the problem in *error, on an unknown
+// option, a missing or malformed value or a choice that is not offered. Numbers out of a
+// setting's range are clamped to it.
+bool ParseHackOptions(int argc, const char* const* argv, HackOptions* options, std::string* error);
+
+// A window id as XScreenSaver writes it: hex with 0x, or decimal. False when malformed.
+bool ParseWindowId(const char* text, unsigned long* id);
+
+// The one-line usage message and the --help text, both made from the option table.
+std::string UsageLine();
+std::string HelpText();

@@ -1,0 +1,62 @@
+// The hack's texture loader: each slot's embedded BMP file through the BMP reader into
+// ConvertPicturePixels.
+#include "hack/texture_loader.h"
+
+#include "hack/bmp_reader.h"
+#include "hack/embedded_pictures.h"
+#include "renderer/texture_images.h"
+
+namespace {
+
+const EmbeddedPicture* FindPicture(int bitmapId)
+{
+    for (int i = 0; i < EmbeddedPictureCount; ++i)
+        if (EmbeddedPictures[i].bitmapId == bitmapId)
+            return &EmbeddedPictures[i];
+    return nullptr;
+}
+
+// Converts one slot's picture; a picture that is missing, unreadable or of another size
+// leaves the buffer alone.
+bool LoadSlot(TextureSlot& slot, std::string* error)
+{
+    const EmbeddedPicture* file = FindPicture(slot.bitmapId);
+    if (!file) {
+        *error = "no picture for bitmap " + std::to_string(slot.bitmapId);
+        return false;
+    }
+    BmpPicture picture{};
+    std::string problem;
+    if (!ReadBmp(file->data, file->size, &picture, &problem)) {
+        *error = std::string(file->fileName) + ": " + problem;
+        return false;
+    }
+    if (picture.width != slot.size || picture.height != slot.size) {
+        *error = std::string(file->fileName) + ": " + std::to_string(picture.width) + "x" +
+                 std::to_string(picture.height) + ", the texture takes " + std::to_string(slot.size) + "x" +
+                 std::to_string(slot.size);
+        return false;
+    }
+    ConvertPicturePixels(picture.bgrx.data(), slot.size, slot.keyed, slot.pixels);
+    return true;
+}
+
+} // namespace
+
+bool LoadEmbeddedPictures(std::string* error)
+{
+    bool all = true;
+    std::string problem;
+    for (TextureSlot& slot : TextureSlots)
+        if (!LoadSlot(slot, &problem) && all) {
+            *error = problem;
+            all = false;
+        }
+    return all;
+}
+
+void LoadTextureImages()
+{
+    std::string ignored;
+    LoadEmbeddedPictures(&ignored);
+}

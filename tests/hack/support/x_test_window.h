@@ -1,0 +1,24 @@
+// X windows made by a test, as XScreenSaver makes its own: a window with a GL visual for the
+// hack to draw on, and what the screen shows in a window read back as a Picture.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "support/picture_measures.h"
+
+// The display named by DISPLAY, or null.
+Display* OpenTestDisplay();
+
+// A mapped top-level window at (x, y) of the given size with a double-buffered RGBA visual
+// with a depth buffer and a black background; 0 when none can be made.
+Window MakeGlWindow(Display* display, int x, int y, int width, int height);
+
+// What the window (or the root) shows in the given rectangle, bottom row first like glReadPixels.
+Picture GrabPicture(Display* display, Window window, int x, int y, int width, int height);
+
+// Grabs the window's whole area until two grabs 100 ms apart agree and the picture is not
+// black, for at most seconds. The last grab either way.
+Picture WaitForSteadyFrame(Display* display, Window window, int width, int height, double seconds);
+
+// "0x..." as XScreenSaver writes window ids.
+std::string HexWindowId(Window window);
