@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/bench_clock.h"
 #include "renderer/frame.h"
 #include "renderer/scene.h"
 #include "renderer/viewports.h"
@@ -89,30 +90,6 @@ void CloseBenchWindow()
     if (BenchWindow.window)
         DestroyWindow(BenchWindow.window);
     BenchWindow = {};
-}
-
-double Seconds(const FILETIME& time)
-{
-    ULARGE_INTEGER value;
-    value.LowPart = time.dwLowDateTime;
-    value.HighPart = time.dwHighDateTime;
-    return value.QuadPart * 1e-7;
-}
-
-// Process CPU time (user and kernel, all threads: the GL driver's too) and wall time.
-struct Clock {
-    double cpu;
-    double wall;
-};
-
-Clock ReadClock()
-{
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return {Seconds(kernel) + Seconds(user), static_cast<double>(counter.QuadPart) / frequency.QuadPart};
 }
 
 // The frame under test: the viewports of the current case, as the render window keeps them.

@@ -52,7 +52,13 @@ LRESULT WINAPI SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+        RequestClose(window);
+        break;
     case WM_POWERBROADCAST:
+        // A power setting the saver registered for (the display state) is no reason to stop;
+        // suspend, resume and the battery's changes are.
+        if (wParam == PBT_POWERSETTINGCHANGE)
+            return TRUE;
         RequestClose(window);
         break;
     case WM_ACTIVATEAPP:

@@ -1,15 +1,17 @@
 // The render window: its pixel format and GL context, its frame and stopwatch timers,
-// one frame per paint with a watch on every monitor, and the hand-over of input to the host.
+// one frame per paint with a watch on every monitor, no frames while the display is off or
+// while a still watch shows nothing new, and the hand-over of input to the host.
 #include "shell/render_window.h"
 
 #include "host/saver_host.h"
 #include "renderer/frame.h"
+#include "renderer/local_time.h"
+#include "renderer/redraw.h"
 #include "renderer/scene.h"
+#include "renderer/stopwatch.h"
 #include "renderer/viewports.h"
 #include "settings/settings_record.h"
-#include "renderer/local_time.h"
 #include "shell/saver_handles.h"
-#include "renderer/stopwatch.h"
 
 #include <vector>
 
@@ -43,6 +45,15 @@ struct ViewLayoutRecord {
     int count;
 };
 ViewLayoutRecord ViewLayout{};
+
+// What the frames have shown, from the render window's creation to its destruction; the
+// count of frames drawn lives for the process.
+struct FrameRecord {
+    PictureState lastDrawn;  // what the last frame drawn showed
+    bool displayOff;         // the console display is off: no timers, no frames
+};
+FrameRecord Frames{};
+uint64_t FramesDrawn = 0;
 
 // Full screen: the saver window is a top-level window. In preview it is a child of the pane.
 bool CoversDesktop(HWND window)
@@ -120,12 +131,24 @@ void CreateSurface(HWND window)
         RenderSurface.glContext && wglMakeCurrent(RenderSurface.drawContext, RenderSurface.glContext);
 }
 
-LRESULT OnCreate(HWND window)
+void StartTimers(HWND window)
 {
-    CreateSurface(window);
     SetTimer(window, FrameTimer, FrameTimerMilliseconds, nullptr);
     if (SaverSettings.Stopuhr != 0)
         SetTimer(window, StopwatchTimer, StopwatchTimerMilliseconds, nullptr);
+}
+
+void StopTimers(HWND window)
+{
+    KillTimer(window, StopwatchTimer);
+    KillTimer(window, FrameTimer);
+}
+
+LRESULT OnCreate(HWND window)
+{
+    Frames = {};
+    CreateSurface(window);
+    StartTimers(window);
     return 0;
 }
 
@@ -147,9 +170,13 @@ void OnPaint(HWND window)
 {
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
-    if (RenderSurface.glReady) {
+    if (Frames.displayOff) {
+        // Nobody sees it: the paint is only acknowledged.
+    } else if (RenderSurface.glReady) {
         DrawFrame(ViewLayout.viewports, ViewLayout.count);
         SwapBuffers(RenderSurface.drawContext);
+        Frames.lastDrawn = CurrentPictureState();
+        ++FramesDrawn;
     } else {
         // No GL surface: keep the saver black rather than leave the area unpainted.
         FillRect(paint.hdc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -162,11 +189,28 @@ void OnTimer(HWND window, WPARAM timer)
     switch (timer) {
     case FrameTimer:
         RefreshLocalTime();
-        InvalidateRect(window, nullptr, FALSE);
+        if (FrameWouldChange(Frames.lastDrawn))
+            InvalidateRect(window, nullptr, FALSE);
         break;
     case StopwatchTimer:
         AdvanceStopwatch(GetTickCount64());
         break;
+    }
+}
+
+// The console display went off or came back (on or dimmed). Off stops the timers and the
+// frames; back on, the stopwatch catches up and a frame shows the current time at once.
+void OnDisplayState(HWND window, bool on)
+{
+    if (!on && !Frames.displayOff) {
+        Frames.displayOff = true;
+        StopTimers(window);
+    } else if (on && Frames.displayOff) {
+        Frames.displayOff = false;
+        AdvanceStopwatch(GetTickCount64());
+        RefreshLocalTime();
+        StartTimers(window);
+        InvalidateRect(window, nullptr, FALSE);
     }
 }
 
@@ -181,8 +225,7 @@ LRESULT ForwardToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void OnDestroy(HWND window)
 {
-    KillTimer(window, StopwatchTimer);
-    KillTimer(window, FrameTimer);
+    StopTimers(window);
     wglMakeCurrent(RenderSurface.drawContext, nullptr);
     if (RenderSurface.glContext)
         wglDeleteContext(RenderSurface.glContext);
@@ -191,10 +234,16 @@ void OnDestroy(HWND window)
     ReleaseDC(window, RenderSurface.deviceContext);
     RenderSurface = {};
     ViewLayout = {};
+    Frames = {};
     PostQuitMessage(0);
 }
 
 } // namespace
+
+uint64_t RenderFrameCount()
+{
+    return FramesDrawn;
+}
 
 bool RegisterRenderWindowClass()
 {
@@ -216,6 +265,9 @@ LRESULT WINAPI RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_DISPLAYCHANGE:
         OnDisplayChange(window);
+        return 0;
+    case RenderDisplayStateMessage:
+        OnDisplayState(window, wParam != 0);
         return 0;
     case WM_PAINT:
         OnPaint(window);

@@ -3,9 +3,17 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 constexpr const char* RenderWindowClassName = "DurUru";
 
 // Registers the "DurUru" class with SaverInstanceHandle; false when that fails.
 bool RegisterRenderWindowClass();
+
+// Sent by the saver window when the console display changes: wParam 0 off, else on.
+constexpr UINT RenderDisplayStateMessage = WM_APP + 1;
+
+// Frames drawn and swapped by render windows since the process began.
+uint64_t RenderFrameCount();
 
 LRESULT WINAPI RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

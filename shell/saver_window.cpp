@@ -1,9 +1,12 @@
 // The saver window's procedure: sets up the saver's state, creates the render window
-// over it, keeps it covering the saver window, and releases the state again.
+// over it, keeps it covering the saver window, tells it when the console display goes off
+// and comes back, and releases the state again.
+#include "host/host_state.h"
 #include "host/saver_host.h"
 #include "renderer/scene.h"
 #include "settings/settings_store.h"
 #include "renderer/local_time.h"
+#include "shell/display_power.h"
 #include "shell/render_window.h"
 #include "shell/saver_handles.h"
 #include "renderer/stopwatch.h"
@@ -15,6 +18,10 @@ namespace {
 
 // The render window over the saver window, from its creation to the saver window's end.
 HWND RenderWindowHandle = nullptr;
+
+// The full-screen saver's registration for display notifications, from its creation to
+// its destruction; the preview has none.
+HPOWERNOTIFY DisplayNotification = nullptr;
 
 // Set on the saver window's WM_DESTROY, cleared when its creation begins: the creation may
 // still be running when the window goes (see OnCreate).
@@ -49,6 +56,17 @@ void OnCreate(HWND window)
     if (!render)
         ShowShellError("Couldn't Create Window");
     RenderWindowHandle = render;
+    // Windows sends the current state at once; Wine never sends any, and then frames simply run.
+    if (!SaverHost.preview)
+        DisplayNotification = RegisterDisplayStateNotification(window);
+}
+
+// A display state for the render window; the host's handling then keeps the saver running.
+void OnPowerBroadcast(WPARAM wParam, LPARAM lParam)
+{
+    DWORD state = 0;
+    if (wParam == PBT_POWERSETTINGCHANGE && RenderWindowHandle && ReadDisplayState(lParam, &state))
+        SendMessageA(RenderWindowHandle, RenderDisplayStateMessage, state != 0, 0);
 }
 
 // The render window covers the whole client area, from (0, 0), whatever the size.
@@ -61,6 +79,8 @@ void OnSize(LPARAM lParam)
 void OnDestroy()
 {
     SaverWindowDestroyed = true;
+    UnregisterDisplayStateNotification(DisplayNotification);
+    DisplayNotification = nullptr;
     // The render window, a child, is destroyed after us: its GL context is still current.
     ReleaseSceneTextures();
     RenderWindowHandle = nullptr;
@@ -81,6 +101,9 @@ LRESULT WINAPI SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         break;
     case WM_SIZE:
         OnSize(lParam);
+        break;
+    case WM_POWERBROADCAST:
+        OnPowerBroadcast(wParam, lParam);
         break;
     case WM_DISPLAYCHANGE:
         // Only top-level windows hear of it; the render window reads the new monitors.

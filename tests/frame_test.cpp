@@ -17,6 +17,7 @@
 
 #include "renderer/frame.h"
 #include "renderer/motion.h"
+#include "renderer/redraw.h"
 #include "renderer/scene.h"
 #include "renderer/texture_images.h"
 #include "support/gl_state_checks.h"
@@ -653,6 +654,39 @@ TEST_F(WatchFrame, FrontViewMatchesGoldenPicture)
     ASSERT_EQ(golden.height, drawn.height);
     EXPECT_LT(MeanAbsDifference(drawn, golden), 2.0);
     EXPECT_LT(CountPixelsOff(drawn, golden, 40), drawn.width * drawn.height / 100);
+}
+
+// ---- A still watch drawn only when it changes --------------------------------------------
+
+// Over three simulated seconds in frame steps, with the stopwatch counting in its 200 ms
+// ticks or standing, the picture on screen when frames are drawn only when FrameWouldChange
+// says so is at every step the one a frame drawn at that step shows.
+TEST_F(WatchFrame, StillWatchDrawnOnlyOnChangeShowsWhatEveryFrameWould)
+{
+    for (const bool stopwatch : {false, true}) {
+        SCOPED_TRACE(stopwatch ? "stopwatch running" : "stopwatch standing");
+        Open(128, FrontViewSettings());
+        PictureState lastDrawn{};
+        Picture shown{};
+        int drawn = 0;
+        for (int step = 0; step < 90; ++step) {
+            const int milliseconds = 58900 + step * 33;  // from 10:08:58.9 across the minute
+            LocalTime time = WatchTime(10, 8 + milliseconds / 60000, milliseconds / 1000 % 60, 22);
+            time.milliseconds = static_cast<uint16_t>(milliseconds % 1000);
+            const StopwatchCounters counters = {stopwatch ? step * 33 / 200 : 0, 0};
+            LocalTimeRecord = time;
+            StopwatchState = counters;
+            if (FrameWouldChange(lastDrawn)) {
+                shown = DrawWatchPicture(time, counters);
+                lastDrawn = CurrentPictureState();
+                ++drawn;
+            }
+            const Picture everyFrame = DrawWatchPicture(time, counters);
+            ASSERT_EQ(CountPixelsOff(shown, everyFrame, 0), 0) << "step " << step;
+        }
+        // The first frame and three new seconds; with the stopwatch its 14 ticks besides.
+        EXPECT_EQ(drawn, stopwatch ? 18 : 4);
+    }
 }
 
 } // namespace

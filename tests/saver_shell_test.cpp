@@ -240,10 +240,13 @@ protected:
 
     // A saver window with the settings key holding only Stopuhr; preview as the host sets it.
     // Leaves saver_ and render_ set (render_ null when there is no render window).
-    void CreateSaver(int32_t stopuhr, bool preview = false)
+    void CreateSaver(int32_t stopuhr, bool preview = false) { CreateSaverWith({Dword("Stopuhr", stopuhr)}, preview); }
+
+    // The same with the settings key holding exactly these values.
+    void CreateSaverWith(const std::vector<StoredValue>& values, bool preview = false)
     {
         DestroySaver();
-        ASSERT_TRUE(WriteSettingsKey({Dword("Stopuhr", stopuhr)}));
+        ASSERT_TRUE(WriteSettingsKey(values));
         SaverSettings = DefaultSettings();
         SaverHost = {};
         SaverHost.preview = preview;
@@ -556,6 +559,134 @@ TEST_F(SaverShell, SaverWindowGoneDuringTheSettingsBoxEndsQuietly)
         EXPECT_TRUE(StrayBoxes.captions.empty()) << "the settings box never showed";
         EXPECT_FALSE(pane && IsWindow(pane));
         ShellEvents = {};
+    }
+}
+
+// ---- Frames only when they can be seen and show something new ----------------------------
+
+// A power-setting broadcast as the system sends it: the setting's GUID and its data.
+struct PowerSettingMessage {
+    GUID setting;
+    DWORD length;
+    DWORD value;
+};
+
+constexpr GUID ConsoleDisplayStateGuid = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+constexpr GUID PowerSourceGuid = {0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}};
+
+LRESULT SendPowerSetting(HWND saver, const GUID& setting, DWORD length, DWORD value)
+{
+    // POWERBROADCAST_SETTING: the GUID, the data's length, then the data.
+    alignas(POWERBROADCAST_SETTING) BYTE message[sizeof(POWERBROADCAST_SETTING) + sizeof(DWORD)] = {};
+    auto* broadcast = reinterpret_cast<POWERBROADCAST_SETTING*>(message);
+    broadcast->PowerSetting = setting;
+    broadcast->DataLength = length;
+    std::memcpy(broadcast->Data, &value, sizeof value);
+    return SendMessageA(saver, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(message));
+}
+
+// Frames drawn while the messages are pumped for that long.
+uint64_t FramesWithin(DWORD milliseconds)
+{
+    const uint64_t before = RenderFrameCount();
+    PumpMessages(milliseconds);
+    return RenderFrameCount() - before;
+}
+
+TEST_F(SaverShell, DisplayOffStopsTheFramesAndOnOrDimmedResumesThem)
+{
+    CreateSaver(7);
+    EXPECT_GT(FramesWithin(400), 3u) << "a turning watch draws every frame";
+
+    struct DisplayCase {
+        const char* name;
+        const GUID* setting;
+        DWORD length;
+        DWORD value;
+        bool drawsAfter;
+    };
+    const DisplayCase cases[] = {
+        {"off", &ConsoleDisplayStateGuid, 4, 0, false},
+        {"another setting, while off", &PowerSourceGuid, 4, 1, false},
+        {"too short to hold a state, while off", &ConsoleDisplayStateGuid, 0, 1, false},
+        {"on", &ConsoleDisplayStateGuid, 4, 1, true},
+        {"off again", &ConsoleDisplayStateGuid, 4, 0, false},
+        {"dimmed", &ConsoleDisplayStateGuid, 4, 2, true},
+        {"another setting, while on", &PowerSourceGuid, 4, 0, true},
+        {"too short, while on", &ConsoleDisplayStateGuid, 0, 0, true},
+    };
+    for (const DisplayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SendPowerSetting(saver_, *c.setting, c.length, c.value), TRUE);
+        PumpMessages(100);  // a frame already asked for may still come
+        if (c.drawsAfter) {
+            EXPECT_GT(FramesWithin(400), 3u);
+        } else {
+            EXPECT_EQ(FramesWithin(400), 0u);
+            // Nothing is drawn even for a repaint the system asks for, and no timer runs.
+            const uint64_t before = RenderFrameCount();
+            InvalidateRect(render_, nullptr, FALSE);
+            UpdateWindow(render_);
+            EXPECT_EQ(RenderFrameCount(), before);
+            EXPECT_FALSE(KillTimer(render_, FrameTimer));
+            EXPECT_FALSE(KillTimer(render_, StopwatchTimer));
+        }
+        EXPECT_TRUE(IsWindow(saver_)) << "a display notification does not end the saver";
+        EXPECT_TRUE(ShellEvents.events.empty());
+    }
+}
+
+TEST_F(SaverShell, StopwatchCatchesUpWhenTheDisplayComesBack)
+{
+    CreateSaver(7);
+    SendPowerSetting(saver_, ConsoleDisplayStateGuid, 4, 0);
+    const int32_t ticksWhenOff = StopwatchState.tickCount;
+    PumpMessages(1000);
+    EXPECT_EQ(StopwatchState.tickCount, ticksWhenOff) << "no stopwatch timer while the display is off";
+    SendPowerSetting(saver_, ConsoleDisplayStateGuid, 4, 1);
+    EXPECT_GE(StopwatchState.tickCount, ticksWhenOff + 4) << "measured time went on";
+}
+
+TEST_F(SaverShell, OtherPowerBroadcastsStillCloseTheSaver)
+{
+    CreateSaver(0);
+    HWND saver = saver_;
+    SendMessageA(saver_, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    PumpMessages(2000, saver);
+    EXPECT_FALSE(IsWindow(saver));
+}
+
+struct StillCase {
+    const char* name;
+    int32_t rotation;
+    int32_t translation;
+    int32_t stopuhr;
+    uint64_t fewest;  // frames in 2.2 s: a new second about twice, a stopwatch tick about 11 times
+    uint64_t most;
+};
+
+TEST_F(SaverShell, StillWatchDrawsOnlyWhenAHandMoves)
+{
+    const StillCase cases[] = {
+        {"still", 0, 0, 0, 1, 4},
+        {"still with the stopwatch", 0, 0, 1, 7, 15},
+        {"turning", 1, 0, 0, 40, 1000},
+        {"drifting", 0, 1, 0, 40, 1000},
+    };
+    for (const StillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreateSaverWith({Dword("Stopuhr", c.stopuhr), Dword("Rotation", c.rotation),
+                         Dword("Translation", c.translation)});
+        PumpMessages(300);  // past the first frames
+        const uint64_t frames = FramesWithin(2200);
+        EXPECT_GE(frames, c.fewest);
+        EXPECT_LE(frames, c.most);
+        // A repaint the system asks for (an uncovered window) always draws.
+        const uint64_t before = RenderFrameCount();
+        InvalidateRect(render_, nullptr, FALSE);
+        UpdateWindow(render_);
+        EXPECT_EQ(RenderFrameCount(), before + 1);
+        DestroySaver();
     }
 }
 
