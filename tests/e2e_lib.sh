@@ -180,15 +180,29 @@ e2e_pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
 # e2e_winpath PATH: the Windows name of an absolute Unix path (Wine's drive Z: is the root).
 e2e_winpath() { local path=$1; printf 'Z:%s' "${path//\//\\}"; }
 
-# e2e_reg_has_key KEY: true when the key exists.
-e2e_reg_has_key() { wine reg query "$1" >/dev/null 2>&1; }
+# e2e_reg_has_key KEY [OPTION...]: true when the key exists (OPTIONs as for e2e_reg_field).
+e2e_reg_has_key() { wine reg query "$@" >/dev/null 2>&1; }
 
-# e2e_reg_query KEY VALUE: prints the value's data as `reg query` shows it (a DWORD as 0x4d); fails if absent.
-e2e_reg_query() {
-    local line
-    line=$(wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { print $3 }')
+# e2e_reg_field KEY VALUE FIELD [OPTION...]: prints the value's type (FIELD 1) or its data as `reg query`
+# shows it (FIELD 2: a DWORD as 0x4d, a string with its spaces); fails if absent. OPTIONs go to
+# `reg query` (/reg:64 for the 64-bit view). Its lines read "    NAME    TYPE    DATA".
+e2e_reg_field() {
+    local key=$1 name=$2 field=$3 line
+    shift 3
+    line=$(wine reg query "$key" /v "$name" "$@" 2>/dev/null | tr -d '\r' | awk -v name="$name" -v field="$field" '
+        index($0, "    " name "    ") == 1 {
+            rest = substr($0, length(name) + 9)
+            split(rest, parts, "    ")
+            print field == 1 ? parts[1] : substr(rest, length(parts[1]) + 5)
+        }')
     [ -n "$line" ] && echo "$line"
 }
+
+# e2e_reg_query KEY VALUE [OPTION...]: prints the value's data (e2e_reg_field); fails if absent.
+e2e_reg_query() { e2e_reg_field "$1" "$2" 2 "${@:3}"; }
+
+# e2e_reg_type KEY VALUE [OPTION...]: prints the value's type (REG_SZ, REG_DWORD, ...); fails if absent.
+e2e_reg_type() { e2e_reg_field "$1" "$2" 1 "${@:3}"; }
 
 # e2e_reg_add KEY [VALUE TYPE DATA]: creates the key (and missing keys above it), and sets the value if given.
 e2e_reg_add() {

@@ -2,7 +2,7 @@
 # a Wine prefix of our own and an Xvfb display of our own. Source it; it defines functions only.
 
 KV27_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-KV27_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+KV27_PACKAGES=(cmake make nsis unzip g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                mingw-w64-x86-64-dev googletest wine wine64 fonts-wine libgl1 libgl1-mesa-dri libglu1-mesa
                xvfb xauth x11-utils x11-apps x11-xserver-utils xdotool faketime icoutils imagemagick
                # X libraries Wine loads at run time (only recommended by its package)
