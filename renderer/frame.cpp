@@ -29,6 +29,12 @@ constexpr double DateDegreesPerDay = 11.61;
 constexpr double WatchCentreHeight = ModelScale * 0.51;
 constexpr double WatchRadius = ModelScale * 4.0;
 
+} // namespace
+
+FrameShortcutsRecord FrameShortcuts = {true, true};
+
+namespace {
+
 // This frame's motion, taken once per frame so that every viewport shows the same watch.
 MotionRecord FramePlacement = InitialMotion;
 
@@ -50,7 +56,10 @@ int FloorToInt(double value)
 // is all the depth test of this viewport reads.
 void ClearDepthAroundWatch()
 {
-    const PixelBox box = WatchScreenBox();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const PixelBox box = FrameShortcuts.depthClearInBox ? WatchScreenBox()
+                                                        : PixelBox{viewport[0], viewport[1], viewport[2], viewport[3]};
     if (box.width <= 0 || box.height <= 0)
         return;
     glScissor(box.x, box.y, box.width, box.height);
@@ -63,7 +72,7 @@ void ClearDepthAroundWatch()
 // glass (dial wall, crystal, tachymeter ring, hands) are drawn with culling off.
 void CullBackFaces(bool on)
 {
-    if (on)
+    if (on && FrameShortcuts.cullBackFaces)
         glEnable(GL_CULL_FACE);
     else
         glDisable(GL_CULL_FACE);

@@ -20,6 +20,15 @@ void DrawWatch();
 // the same watch in each viewport with its own projection. With no viewport, DrawWatch.
 void DrawWatches(const Viewport* viewports, int count);
 
+// Work a frame leaves out because it cannot change the picture: the back faces of the closed
+// outer surfaces, and the depth clear outside the watch's screen box. Both on in the
+// programs; the tests and the frame bench turn them off to compare pictures and costs.
+struct FrameShortcutsRecord {
+    bool cullBackFaces;
+    bool depthClearInBox;
+};
+extern FrameShortcutsRecord FrameShortcuts;
+
 // A rectangle of pixels in GL window coordinates (origin bottom-left).
 struct PixelBox {
     int x;

@@ -11,6 +11,7 @@
 #include "renderer/stopwatch.h"
 #include "renderer/viewports.h"
 #include "settings/settings_record.h"
+#include "shell/pixel_format.h"
 #include "shell/saver_handles.h"
 
 #include <vector>
@@ -22,11 +23,7 @@ constexpr UINT FrameTimerMilliseconds = 33;
 constexpr UINT_PTR StopwatchTimer = 102;
 constexpr UINT StopwatchTimerMilliseconds = 166;
 
-// Double-buffered RGBA with a depth buffer, which every frame clears and tests against.
-constexpr PIXELFORMATDESCRIPTOR PixelFormatRequest = {
-    sizeof(PIXELFORMATDESCRIPTOR), 1, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
-    PFD_TYPE_RGBA, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0, 0, PFD_MAIN_PLANE, 0, 0, 0, 0,
-};
+constexpr PIXELFORMATDESCRIPTOR SaverPixelFormat = PixelFormatRequest();
 
 // Owned by the render window: made on its creation, released on its destruction.
 struct RenderSurfaceRecord {
@@ -79,7 +76,7 @@ void ChooseWineDrawContext(HWND window, int format)
         return;
     HWND parent = GetParent(window);
     HDC parentContext = GetDC(parent);
-    if (parentContext && SetPixelFormat(parentContext, format, &PixelFormatRequest)) {
+    if (parentContext && SetPixelFormat(parentContext, format, &SaverPixelFormat)) {
         RenderSurface.drawContext = parentContext;
         RenderSurface.drawWindow = parent;
     } else if (parentContext) {
@@ -122,8 +119,8 @@ void CreateSurface(HWND window)
     RenderSurface.deviceContext = GetDC(window);
     RenderSurface.drawContext = RenderSurface.deviceContext;
     RenderSurface.drawWindow = window;
-    const int format = ChoosePixelFormat(RenderSurface.deviceContext, &PixelFormatRequest);
-    if (format == 0 || !SetPixelFormat(RenderSurface.deviceContext, format, &PixelFormatRequest))
+    const int format = ChoosePixelFormat(RenderSurface.deviceContext, &SaverPixelFormat);
+    if (format == 0 || !SetPixelFormat(RenderSurface.deviceContext, format, &SaverPixelFormat))
         return;
     ChooseWineDrawContext(window, format);
     RenderSurface.glContext = wglCreateContext(RenderSurface.deviceContext);

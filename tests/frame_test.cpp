@@ -184,7 +184,7 @@ TEST_F(WatchFrame, HandsPointWhereTimeAndStopwatchSay)
 
 // The dial's window in window pixels (from its texel columns 116 to 138 and rows 7 to 26),
 // drawn in by a little so that only date ring shows inside.
-struct PixelBox {
+struct DialBox {
     int left, right, bottom, top;
     bool Contains(int x, int y, int margin) const
     {
@@ -192,7 +192,7 @@ struct PixelBox {
     }
 };
 
-PixelBox DateWindowBox()
+DialBox DateWindowBox()
 {
     const ScreenPoint lowerLeft = ProjectDialPoint(-0.243 + 0.03, -2.454 + 0.03, 0);
     const ScreenPoint upperRight = ProjectDialPoint(0.223 - 0.03, -2.048 - 0.03, 0);
@@ -200,7 +200,7 @@ PixelBox DateWindowBox()
             static_cast<int>(std::ceil(lowerLeft.y)), static_cast<int>(std::floor(upperRight.y))};
 }
 
-double MeanDifferenceInside(const Picture& a, const Picture& b, const PixelBox& box)
+double MeanDifferenceInside(const Picture& a, const Picture& b, const DialBox& box)
 {
     double sum = 0;
     int count = 0;
@@ -213,7 +213,7 @@ double MeanDifferenceInside(const Picture& a, const Picture& b, const PixelBox& 
     return sum / (3.0 * count);
 }
 
-int CountChangedOutside(const Picture& a, const Picture& b, const PixelBox& box, int margin)
+int CountChangedOutside(const Picture& a, const Picture& b, const DialBox& box, int margin)
 {
     int count = 0;
     for (int y = 0; y < a.height; ++y)
@@ -238,7 +238,7 @@ int CountKeyGreenPixels(const Picture& picture)
 TEST_F(WatchFrame, DateShowsThroughDialWindowAndNoKeyGreenReachesScreen)
 {
     Open(512, FrontViewSettings());
-    const PixelBox window = DateWindowBox();
+    const DialBox window = DateWindowBox();
     ASSERT_GT(window.right - window.left, 6);
     ASSERT_GT(window.top - window.bottom, 4);
 
@@ -626,6 +626,101 @@ TEST_F(WatchFrame, AnglesComeBackIntoTheTurnOnlyPastIt)
     }
 }
 
+// ---- What a frame leaves out -------------------------------------------------------------
+
+// A placement by the drift's three angles and a rotation, as ApplyDrift and ApplyRotation
+// build it.
+struct PlacementCase {
+    const char* name;
+    bool drift;
+    double driftX, driftZ, driftAxis;
+    int rotationsart;
+    double rotationAngle;
+};
+
+Matrix CasePlacement(const PlacementCase& c)
+{
+    Matrix placement = Identity();
+    if (c.drift)
+        placement = Translation(0, 0, -1) * Rotation(-c.driftX, 1, 0, 0) * Rotation(c.driftZ, 0, 0, 1) *
+                    Rotation(c.driftAxis, 0, 0.25, 0.15) * Translation(1, 0.7, 0);
+    if (c.rotationsart == 1)
+        placement = placement * Rotation(c.rotationAngle, 0, 0.8, 0) * Rotation(-c.rotationAngle, 0.1, 0, 0.3);
+    else if (c.rotationsart == 2)
+        placement = placement * Rotation(c.rotationAngle, 0, 1, 0);
+    return placement;
+}
+
+// The drift's far reaches (nearest the camera, farthest, at the sides), tumbling, edge-on and
+// from behind, all with the crown and pushers on.
+const PlacementCase BoxCases[] = {
+    {"front", false, 0, 0, 0, 0, 0},
+    {"drift toward the camera", true, 0, 0, 0, 0, 0},
+    {"drift away", true, 180, 0, 0, 0, 0},
+    {"drift up", true, 90, 0, 0, 0, 0},
+    {"drift to the side", true, 90, 90, 45, 0, 0},
+    {"drift down, turned", true, 270, 180, 300, 0, 0},
+    {"drift tumbling", true, 45, 300, 90, 1, 123},
+    {"tumbling", false, 0, 0, 0, 1, 57},
+    {"edge-on", false, 0, 0, 0, 2, 90},
+    {"from behind", false, 0, 0, 0, 2, 180},
+    {"edge-on, drifting", true, 130, 20, 200, 2, 270},
+};
+
+// The depth buffer is cleared only within the box: every pixel the watch lights lies in it,
+// and it is much smaller than the viewport wherever the watch does not fill that.
+TEST_F(WatchFrame, ScreenBoxHoldsEveryLitPixel)
+{
+    SaverSettingsRecord settings = DefaultSettings();
+    settings.Bedienknoepfe = settings.Stopuhr = 1;
+    Open(256, settings);
+    for (const PlacementCase& c : BoxCases) {
+        SCOPED_TRACE(c.name);
+        const Picture drawn = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, 22));
+        glLoadMatrixd(CasePlacement(c).m);
+        const PixelBox box = WatchScreenBox();
+        const Silhouette lit = FindSilhouette(drawn);
+        ASSERT_GT(lit.pixels, 500);
+        EXPECT_GE(lit.left, box.x);
+        EXPECT_LT(lit.right, box.x + box.width);
+        EXPECT_GE(lit.bottom, box.y);
+        EXPECT_LT(lit.top, box.y + box.height);
+        if (!c.drift || c.driftX != 0) {  // only the nearest drift fills the viewport
+            EXPECT_LT(box.width * box.height, 256 * 256 * 3 / 4);
+        }
+    }
+}
+
+// The closed outer surfaces drawn with and without their back faces give the same picture,
+// but for a few edge pixels (6 of 65,536 face-on) where a back face's edge showed past a
+// front face's, none of them by more than a faint shade.
+TEST_F(WatchFrame, CullingHidesNothingThatShows)
+{
+    const PlacementCase views[] = {
+        {"front", false, 0, 0, 0, 0, 0},
+        {"from behind", false, 0, 0, 0, 2, 180},
+        {"edge-on", false, 0, 0, 0, 2, 90},
+        {"tilted 30 degrees", false, 0, 0, 0, 2, 30},
+        {"tilted back 150 degrees", false, 0, 0, 0, 2, 150},
+        {"tumbling", false, 0, 0, 0, 1, 57},
+        {"drifting", true, 130, 20, 200, 1, 300},
+    };
+    SaverSettingsRecord settings = DefaultSettings();
+    settings.Bedienknoepfe = settings.Stopuhr = settings.DeckelTextur = 1;
+    Open(256, settings);
+    for (const PlacementCase& c : views) {
+        SCOPED_TRACE(c.name);
+        const Picture culled = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, 22));
+        FrameShortcuts.cullBackFaces = false;
+        const Picture whole = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, 22));
+        FrameShortcuts.cullBackFaces = true;
+        EXPECT_GT(FindSilhouette(whole).pixels, 500);
+        EXPECT_LE(CountPixelsOff(culled, whole, 0), 8);
+        EXPECT_EQ(CountPixelsOff(culled, whole, 40), 0);
+        EXPECT_LT(MeanAbsDifference(culled, whole), 0.01);
+    }
+}
+
 // ---- Golden picture ----------------------------------------------------------------------
 
 bool PicturesLoaded()
@@ -686,6 +781,48 @@ TEST_F(WatchFrame, StillWatchDrawnOnlyOnChangeShowsWhatEveryFrameWould)
         }
         // The first frame and three new seconds; with the stopwatch its 14 ticks besides.
         EXPECT_EQ(drawn, stopwatch ? 18 : 4);
+    }
+}
+
+// ---- The depth buffer --------------------------------------------------------------------
+
+// The saver's 16-bit depth buffer draws what a 24-bit one draws: no layer of the dial, the
+// date ring, the hands or the crystal fights another, face-on, tilted or far away. Edge pixels
+// where two surfaces meet may round the other way: 6 to 16 of 262,144 here, all faint.
+TEST(SaverDepthBuffer, SixteenBitsDrawTheTwentyFourBitPictures)
+{
+    const PlacementCase views[] = {
+        {"front", false, 0, 0, 0, 0, 0},
+        {"tilted 30 degrees", false, 0, 0, 0, 2, 30},
+        {"nearly edge-on", false, 0, 0, 0, 2, 80},
+        {"tumbling", false, 0, 0, 0, 1, 57},
+        {"drifted farthest away", true, 180, 0, 0, 1, 20},
+    };
+    SaverSettingsRecord settings = DefaultSettings();
+    settings.Bedienknoepfe = settings.Stopuhr = 1;
+    const auto drawViews = [&](int depthBits, std::vector<Picture>& pictures) {
+        ASSERT_TRUE(OpenSceneWindow(depthBits));
+        GLint bits = 0;
+        glGetIntegerv(GL_DEPTH_BITS, &bits);
+        EXPECT_EQ(bits, depthBits);
+        SaverSettings = settings;
+        SetupScene(512, 512);
+        for (const PlacementCase& c : views)
+            pictures.push_back(DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, 22)));
+        CloseSceneWindow();
+    };
+    std::vector<Picture> sixteen, twentyFour;
+    drawViews(SaverDepthBits, sixteen);
+    drawViews(24, twentyFour);
+    SaverSettings = DefaultSettings();
+    ASSERT_EQ(SaverDepthBits, 16);
+    ASSERT_EQ(sixteen.size(), twentyFour.size());
+    for (size_t i = 0; i < sixteen.size(); ++i) {
+        SCOPED_TRACE(views[i].name);
+        EXPECT_GT(FindSilhouette(sixteen[i]).pixels, 2000);
+        EXPECT_LE(CountPixelsOff(sixteen[i], twentyFour[i], 0), 32);
+        EXPECT_EQ(CountPixelsOff(sixteen[i], twentyFour[i], 40), 0);
+        EXPECT_LT(MeanAbsDifference(sixteen[i], twentyFour[i]), 0.01);
     }
 }
 

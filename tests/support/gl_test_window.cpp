@@ -5,14 +5,11 @@
 
 #include <GL/gl.h>
 
+#include "shell/pixel_format.h"
+
 namespace {
 
 const wchar_t GlTestWindowClass[] = L"Kv27GlTestWindow";
-
-constexpr PIXELFORMATDESCRIPTOR PixelFormatRequest = {
-    sizeof(PIXELFORMATDESCRIPTOR), 1, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
-    PFD_TYPE_RGBA, 24, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 24, 0, 0, PFD_MAIN_PLANE, 0, 0, 0, 0,
-};
 
 // Made by OpenGlTestWindow, released by CloseGlTestWindow.
 struct GlTestWindowRecord {
@@ -46,7 +43,7 @@ void DispatchPendingMessages()
 
 } // namespace
 
-bool OpenGlTestWindow(int width, int height)
+bool OpenGlTestWindow(int width, int height, int depthBits)
 {
     CloseGlTestWindow();
     if (!RegisterGlTestWindowClass())
@@ -59,8 +56,10 @@ bool OpenGlTestWindow(int width, int height)
         return false;
     DispatchPendingMessages();
     GlTestWindow.deviceContext = GetDC(GlTestWindow.window);
-    const int format = ChoosePixelFormat(GlTestWindow.deviceContext, &PixelFormatRequest);
-    if (format != 0 && SetPixelFormat(GlTestWindow.deviceContext, format, &PixelFormatRequest))
+    // Alpha too, so that the read-back holds what blending wrote.
+    const PIXELFORMATDESCRIPTOR request = PixelFormatRequest(static_cast<BYTE>(depthBits), 8);
+    const int format = ChoosePixelFormat(GlTestWindow.deviceContext, &request);
+    if (format != 0 && SetPixelFormat(GlTestWindow.deviceContext, format, &request))
         GlTestWindow.glContext = wglCreateContext(GlTestWindow.deviceContext);
     if (!GlTestWindow.glContext || !wglMakeCurrent(GlTestWindow.deviceContext, GlTestWindow.glContext)) {
         CloseGlTestWindow();

@@ -1,14 +1,17 @@
-// A visible top-level GL window for tests: a double-buffered RGBA surface with a 24-bit
-// depth buffer and its context current, so a test can draw and read the back buffer
+// A visible top-level GL window for tests: a double-buffered RGBA surface with the saver's
+// depth buffer (or another one's) and its context current, so a test can draw and read the back buffer
 // without swapping.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "shell/pixel_format.h"
+
 // Creates a WS_POPUP window of the given client size at (0, 0), sets its pixel format and
 // makes a new GL context current. False (with nothing left open) when any step fails.
-bool OpenGlTestWindow(int width, int height);
+// depthBits: how many the saver's windows ask for unless told otherwise.
+bool OpenGlTestWindow(int width, int height, int depthBits = SaverDepthBits);
 
 // Releases the context, the device context and the window; a no-op when none is open.
 void CloseGlTestWindow();

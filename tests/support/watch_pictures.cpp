@@ -24,11 +24,11 @@ ScreenPoint ProjectPoint(const GLdouble* modelview, double x, double y, double z
     return {windowX, windowY};
 }
 
-bool OpenSceneWindow()
+bool OpenSceneWindow(int depthBits)
 {
     SaverInstanceHandle = GetModuleHandleA(nullptr);
     SaverWindowHandle = nullptr;
-    return OpenGlTestWindow(SceneWindowSize, SceneWindowSize);
+    return OpenGlTestWindow(SceneWindowSize, SceneWindowSize, depthBits);
 }
 
 void CloseSceneWindow()

@@ -6,14 +6,16 @@
 #include "renderer/local_time.h"
 #include "renderer/stopwatch.h"
 #include "settings/settings_record.h"
+#include "shell/pixel_format.h"
 #include "support/picture_measures.h"
 
 // The largest picture a test draws. One window serves a whole test program: under Wine
 // making and closing a window costs seconds. A smaller scene draws into its lower left.
 constexpr int SceneWindowSize = 1024;
 
-// Opens the GL test window and points the texture loader at this program's resources.
-bool OpenSceneWindow();
+// Opens the GL test window, with the saver's depth buffer unless told another size, and
+// points the texture loader at this program's resources.
+bool OpenSceneWindow(int depthBits = SaverDepthBits);
 // Releases the textures and lists while the context is current, then closes the window.
 void CloseSceneWindow();
 
