@@ -1,8 +1,13 @@
 // Frame cost: CPU time per frame of the watch (DrawFrame over the size's viewports, then
-// SwapBuffers) beside a bare frame that only clears and swaps, interleaved in rounds, at a
-// small size, 1280 x 1024, two monitors of the same pixel count and a large size.
-// Usage: frame_bench [ROUNDS [FRAMES]]. With --bare-window it is instead the bare GL program of the start-up
-// bench: a full-screen window cleared to grey every 33 ms that closes itself after 3 s.
+// SwapBuffers) beside a bare frame that only clears colour and 24-bit depth and swaps, and
+// beside the watch as it was drawn before the frame's shortcuts (no culling, the whole depth
+// buffer cleared, 24-bit depth), interleaved in rounds, at a small size, 1280 x 1024, two
+// monitors of the same pixel count and a large size. Each kind of frame has its window and
+// context; the two watch contexts share their textures and lists.
+// Usage: frame_bench [ROUNDS [FRAMES]]; frame_bench --only watch|before|bare [FRAMES] draws
+// one kind alone, for a profiler. With --bare-window it is instead the bare GL program of
+// the start-up bench: a full-screen window cleared to grey every 33 ms that closes itself
+// after 3 s.
 #include <windows.h>
 
 #include <GL/gl.h>
@@ -18,6 +23,7 @@
 #include "renderer/scene.h"
 #include "renderer/viewports.h"
 #include "settings/settings_record.h"
+#include "shell/pixel_format.h"
 #include "shell/saver_handles.h"
 
 namespace {
@@ -25,26 +31,25 @@ namespace {
 constexpr int BenchWidth = 1280;
 constexpr int BenchHeight = 1024;
 constexpr int WarmUpFrames = 10;
+constexpr BYTE BareDepthBits = 24;
 
-constexpr PIXELFORMATDESCRIPTOR PixelFormatRequest = {
-    sizeof(PIXELFORMATDESCRIPTOR), 1, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
-    PFD_TYPE_RGBA, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0, 0, PFD_MAIN_PLANE, 0, 0, 0, 0,
-};
-
-// The bench window and its context: made at start, released at the end.
+// A bench window and its context: made at start, released at the end.
 struct BenchWindowRecord {
     HWND window;
     HDC deviceContext;
     HGLRC glContext;
 };
-BenchWindowRecord BenchWindow{};
+
+// The kinds of frame measured, each in a window of its own.
+enum FrameKind { WatchKind, BeforeKind, BareKind, FrameKindCount };
+BenchWindowRecord BenchWindows[FrameKindCount]{};
 
 // The bare program's frame: grey, so that a screenshot tells it from the black screen.
 void ShowGreyFrame()
 {
     glClearColor(0.5f, 0.5f, 0.5f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    SwapBuffers(BenchWindow.deviceContext);
+    SwapBuffers(BenchWindows[BareKind].deviceContext);
 }
 
 LRESULT WINAPI BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -60,36 +65,39 @@ LRESULT WINAPI BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-bool OpenBenchWindow(int width, int height)
+bool OpenBenchWindow(BenchWindowRecord& bench, int width, int height, BYTE depthBits, HGLRC shareWith)
 {
     WNDCLASSA windowClass{};
     windowClass.style = CS_OWNDC;
     windowClass.lpfnWndProc = BenchWindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "Kv27FrameBench";
-    RegisterClassA(&windowClass);
-    BenchWindow.window = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "Frame bench", WS_POPUP | WS_VISIBLE,
-                                         0, 0, width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
-    if (!BenchWindow.window)
+    RegisterClassA(&windowClass);  // fails harmlessly once registered
+    bench.window = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "Frame bench", WS_POPUP | WS_VISIBLE, 0,
+                                   0, width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (!bench.window)
         return false;
-    BenchWindow.deviceContext = GetDC(BenchWindow.window);
-    const int format = ChoosePixelFormat(BenchWindow.deviceContext, &PixelFormatRequest);
-    if (format == 0 || !SetPixelFormat(BenchWindow.deviceContext, format, &PixelFormatRequest))
+    bench.deviceContext = GetDC(bench.window);
+    const PIXELFORMATDESCRIPTOR request = PixelFormatRequest(depthBits);
+    const int format = ChoosePixelFormat(bench.deviceContext, &request);
+    if (format == 0 || !SetPixelFormat(bench.deviceContext, format, &request))
         return false;
-    BenchWindow.glContext = wglCreateContext(BenchWindow.deviceContext);
-    return BenchWindow.glContext && wglMakeCurrent(BenchWindow.deviceContext, BenchWindow.glContext);
+    bench.glContext = wglCreateContext(bench.deviceContext);
+    if (!bench.glContext || (shareWith && !wglShareLists(shareWith, bench.glContext)))
+        return false;
+    return wglMakeCurrent(bench.deviceContext, bench.glContext);
 }
 
-void CloseBenchWindow()
+void CloseBenchWindow(BenchWindowRecord& bench)
 {
     wglMakeCurrent(nullptr, nullptr);
-    if (BenchWindow.glContext)
-        wglDeleteContext(BenchWindow.glContext);
-    if (BenchWindow.deviceContext)
-        ReleaseDC(BenchWindow.window, BenchWindow.deviceContext);
-    if (BenchWindow.window)
-        DestroyWindow(BenchWindow.window);
-    BenchWindow = {};
+    if (bench.glContext)
+        wglDeleteContext(bench.glContext);
+    if (bench.deviceContext)
+        ReleaseDC(bench.window, bench.deviceContext);
+    if (bench.window)
+        DestroyWindow(bench.window);
+    bench = {};
 }
 
 // The frame under test: the viewports of the current case, as the render window keeps them.
@@ -109,21 +117,39 @@ void DrawBareFrame()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// Milliseconds per frame for draw followed by a swap.
-Clock TimeFrames(void (*draw)(), int frames)
+// What each kind draws, into which depth buffer, with which of the frame's shortcuts.
+struct FrameKindCase {
+    const char* name;
+    BYTE depthBits;
+    void (*draw)();
+    bool shortcuts;
+};
+const FrameKindCase FrameKinds[FrameKindCount] = {
+    {"watch", SaverDepthBits, DrawWatchFrame, true},
+    {"before", 24, DrawWatchFrame, false},
+    {"bare", BareDepthBits, DrawBareFrame, false},
+};
+
+// Milliseconds per frame of the kind's draw followed by a swap, its window on top.
+Clock TimeFrames(FrameKind kind, int frames)
 {
+    const BenchWindowRecord& bench = BenchWindows[kind];
+    SetWindowPos(bench.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    wglMakeCurrent(bench.deviceContext, bench.glContext);
+    FrameShortcuts = {FrameKinds[kind].shortcuts, FrameKinds[kind].shortcuts};
     for (int frame = 0; frame < WarmUpFrames; ++frame) {
-        draw();
-        SwapBuffers(BenchWindow.deviceContext);
+        FrameKinds[kind].draw();
+        SwapBuffers(bench.deviceContext);
     }
     glFinish();
     const Clock start = ReadClock();
     for (int frame = 0; frame < frames; ++frame) {
-        draw();
-        SwapBuffers(BenchWindow.deviceContext);
+        FrameKinds[kind].draw();
+        SwapBuffers(bench.deviceContext);
     }
     glFinish();
     const Clock end = ReadClock();
+    FrameShortcuts = {true, true};
     return {(end.cpu - start.cpu) * 1000 / frames, (end.wall - start.wall) * 1000 / frames};
 }
 
@@ -143,10 +169,16 @@ const SizeCase SizeCases[] = {
 };
 constexpr int SizeCaseCount = sizeof SizeCases / sizeof SizeCases[0];
 
+// Sizes every window to the case and sets up the scene in both watch contexts (the second
+// setup replaces the first's shared textures and lists, which both then draw).
 void PrepareCase(const SizeCase& c)
 {
-    SetWindowPos(BenchWindow.window, nullptr, 0, 0, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetupScene(c.width, c.height);
+    for (const BenchWindowRecord& bench : BenchWindows)
+        SetWindowPos(bench.window, nullptr, 0, 0, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (FrameKind kind : {WatchKind, BeforeKind}) {
+        wglMakeCurrent(BenchWindows[kind].deviceContext, BenchWindows[kind].glContext);
+        SetupScene(c.width, c.height);
+    }
     ScreenRect monitors[MaxViewports];
     const int monitorWidth = c.width / c.monitors;
     for (int i = 0; i < c.monitors; ++i)
@@ -161,54 +193,109 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Rounds of (watch, bare) per size, interleaved so that the machine's load falls on both alike.
+bool OpenBenchWindows()
+{
+    for (int kind = 0; kind < FrameKindCount; ++kind) {
+        const HGLRC shareWith = kind == BeforeKind ? BenchWindows[WatchKind].glContext : nullptr;
+        if (!OpenBenchWindow(BenchWindows[kind], BenchWidth, BenchHeight, FrameKinds[kind].depthBits, shareWith))
+            return false;
+    }
+    return true;
+}
+
+void CloseBenchWindows()
+{
+    for (BenchWindowRecord& bench : BenchWindows)
+        CloseBenchWindow(bench);
+}
+
+// Rounds of (watch, before, bare) per size, interleaved so that the machine's load falls on all
+// of them alike.
 int RunFrameBench(int rounds, int frames)
 {
-    if (!OpenBenchWindow(BenchWidth, BenchHeight)) {
-        std::printf("no GL window\n");
+    if (!OpenBenchWindows()) {
+        std::printf("no GL windows\n");
+        CloseBenchWindows();
         return 1;
     }
     SaverInstanceHandle = GetModuleHandleA(nullptr);
-    SaverWindowHandle = BenchWindow.window;
+    SaverWindowHandle = BenchWindows[WatchKind].window;
     SaverSettings = DefaultSettings();
 
+    wglMakeCurrent(BenchWindows[WatchKind].deviceContext, BenchWindows[WatchKind].glContext);
     const Clock setupStart = ReadClock();
     SetupScene(BenchWidth, BenchHeight);
     glFinish();
     const Clock setupEnd = ReadClock();
+    GLint depthBits[FrameKindCount] = {};
+    for (int kind = 0; kind < FrameKindCount; ++kind) {
+        wglMakeCurrent(BenchWindows[kind].deviceContext, BenchWindows[kind].glContext);
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits[kind]);
+    }
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("depth bits: watch %d, before %d, bare %d\n", depthBits[WatchKind], depthBits[BeforeKind],
+                depthBits[BareKind]);
     std::printf("SetupScene %dx%d: %.1f ms CPU, %.1f ms wall\n", BenchWidth, BenchHeight,
                 (setupEnd.cpu - setupStart.cpu) * 1000, (setupEnd.wall - setupStart.wall) * 1000);
 
-    std::vector<double> watchCpu[SizeCaseCount], bareCpu[SizeCaseCount], ratio[SizeCaseCount];
+    std::vector<double> cpu[SizeCaseCount][FrameKindCount], ratio[SizeCaseCount], beforeRatio[SizeCaseCount];
     for (int round = 0; round < rounds; ++round)
         for (int i = 0; i < SizeCaseCount; ++i) {
             PrepareCase(SizeCases[i]);
-            const Clock watch = TimeFrames(DrawWatchFrame, frames);
-            const Clock bare = TimeFrames(DrawBareFrame, frames);
-            watchCpu[i].push_back(watch.cpu);
-            bareCpu[i].push_back(bare.cpu);
-            ratio[i].push_back(watch.cpu / bare.cpu);
+            double perFrame[FrameKindCount];
+            for (int kind = 0; kind < FrameKindCount; ++kind) {
+                perFrame[kind] = TimeFrames(static_cast<FrameKind>(kind), frames).cpu;
+                cpu[i][kind].push_back(perFrame[kind]);
+            }
+            ratio[i].push_back(perFrame[WatchKind] / perFrame[BareKind]);
+            beforeRatio[i].push_back(perFrame[BeforeKind] / perFrame[BareKind]);
         }
 
     std::printf("default settings, %d rounds of %d frames each, medians, CPU ms per frame (DrawFrame or\n"
-                "clear, then SwapBuffers):\n", rounds, frames);
-    std::printf("%-36s %8s %8s %8s %15s\n", "size", "watch", "bare", "ratio", "ratio range");
+                "clear, then SwapBuffers); ratios against the bare frame of the same round:\n", rounds, frames);
+    std::printf("%-36s %7s %7s %7s %7s %13s %7s\n", "size", "watch", "before", "bare", "ratio", "ratio range",
+                "before");
     for (int i = 0; i < SizeCaseCount; ++i) {
         const auto range = std::minmax_element(ratio[i].begin(), ratio[i].end());
-        std::printf("%-36s %8.2f %8.2f %8.2f %7.2f-%-7.2f\n", SizeCases[i].name, Median(watchCpu[i]),
-                    Median(bareCpu[i]), Median(ratio[i]), *range.first, *range.second);
+        std::printf("%-36s %7.2f %7.2f %7.2f %7.2f %6.2f-%-6.2f %7.2f\n", SizeCases[i].name,
+                    Median(cpu[i][WatchKind]), Median(cpu[i][BeforeKind]), Median(cpu[i][BareKind]),
+                    Median(ratio[i]), *range.first, *range.second, Median(beforeRatio[i]));
     }
+    wglMakeCurrent(BenchWindows[WatchKind].deviceContext, BenchWindows[WatchKind].glContext);
     ReleaseSceneTextures();
-    CloseBenchWindow();
+    CloseBenchWindows();
+    return 0;
+}
+
+// One kind alone at 1280 x 1024 for a profiler to look at: the scene set up, then FRAMES frames.
+int RunOneKind(const char* name, int frames)
+{
+    int kind = 0;
+    while (kind < FrameKindCount && std::strcmp(FrameKinds[kind].name, name) != 0)
+        ++kind;
+    if (kind == FrameKindCount || !OpenBenchWindows()) {
+        std::printf("usage: frame_bench --only watch|before|bare [FRAMES]\n");
+        CloseBenchWindows();
+        return 1;
+    }
+    SaverInstanceHandle = GetModuleHandleA(nullptr);
+    SaverWindowHandle = BenchWindows[WatchKind].window;
+    SaverSettings = DefaultSettings();
+    PrepareCase(SizeCases[1]);
+    const Clock perFrame = TimeFrames(static_cast<FrameKind>(kind), frames);
+    std::printf("%s: %.2f ms CPU, %.2f ms wall per frame\n", name, perFrame.cpu, perFrame.wall);
+    CloseBenchWindows();
     return 0;
 }
 
 int RunBareWindow()
 {
-    if (!OpenBenchWindow(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)))
+    BenchWindowRecord& bare = BenchWindows[BareKind];
+    if (!OpenBenchWindow(bare, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), BareDepthBits, nullptr)) {
+        CloseBenchWindow(bare);
         return 1;
-    SetTimer(BenchWindow.window, 1, 33, nullptr);
+    }
+    SetTimer(bare.window, 1, 33, nullptr);
     const ULONGLONG end = GetTickCount64() + 3000;
     MSG message;
     while (GetTickCount64() < end) {
@@ -218,7 +305,7 @@ int RunBareWindow()
         }
         Sleep(5);
     }
-    CloseBenchWindow();
+    CloseBenchWindow(bare);
     return 0;
 }
 
@@ -228,6 +315,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
         return RunBareWindow();
+    if (argc > 2 && std::strcmp(argv[1], "--only") == 0)
+        return RunOneKind(argv[2], argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 300);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
     const int frames = argc > 2 ? std::atoi(argv[2]) : 100;
     return RunFrameBench(rounds > 0 ? rounds : 5, frames > 0 ? frames : 100);

@@ -19,6 +19,7 @@
 #include "host/saver_host.h"
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
+#include "shell/pixel_format.h"
 #include "shell/render_window.h"
 #include "shell/saver_handles.h"
 
@@ -29,10 +30,8 @@ constexpr const char* BareClassName = "Kv27BenchBare";
 constexpr UINT FrameMilliseconds = 33;
 constexpr DWORD WarmUpMilliseconds = 500;
 
-constexpr PIXELFORMATDESCRIPTOR BarePixelFormat = {
-    sizeof(PIXELFORMATDESCRIPTOR), 1, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
-    PFD_TYPE_RGBA, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0, 0, PFD_MAIN_PLANE, 0, 0, 0, 0,
-};
+// The reference surface keeps the 24-bit depth buffer a GL program usually asks for.
+constexpr PIXELFORMATDESCRIPTOR BarePixelFormat = PixelFormatRequest(24);
 
 // The bare window's surface, made on its creation and released on its destruction.
 struct BareSurfaceRecord {
