@@ -76,8 +76,18 @@ time_to_first_frame() {
     echo "${elapsed:-none}"
 }
 
+median() { printf '%s\n' "$@" | grep -v none | sort -n | awk '{v[NR] = $1} END {print NR ? v[int((NR + 1) / 2)] : "none"}'; }
+
+bare_times=() saver_times=()
 printf '%-6s %-28s %s\n' round program 'ms to first frame'
 for round in $(seq "$rounds"); do
-    printf '%-6s %-28s %s\n' "$round" "bare GL window" "$(time_to_first_frame "$bare" --bare-window)"
-    printf '%-6s %-28s %s\n' "$round" "orvik-kv27.scr /s" "$(time_to_first_frame "$saver" /s)"
+    bare_times+=("$(time_to_first_frame "$bare" --bare-window)")
+    printf '%-6s %-28s %s\n' "$round" "bare GL window" "${bare_times[-1]}"
+    saver_times+=("$(time_to_first_frame "$saver" /s)")
+    printf '%-6s %-28s %s\n' "$round" "orvik-kv27.scr /s" "${saver_times[-1]}"
 done
+bare_median=$(median "${bare_times[@]}") saver_median=$(median "${saver_times[@]}")
+printf 'medians: bare %s ms, saver %s ms' "$bare_median" "$saver_median"
+[ "$bare_median" != none ] && [ "$saver_median" != none ] &&
+    awk -v s="$saver_median" -v b="$bare_median" 'BEGIN {printf ", ratio %.2f", s / b}'
+echo
