@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real saver over midnight, at a local time set with faketime: the date under the dial's
 # window turns to the new day in the running saver, since every frame reads the clock at its
-# start, and then shows what a saver started on the new day shows.
+# start, and then shows what a saver started on the new day shows. The watch stands still, so
+# the saver swaps about once a second, not thirty times: Wine's wgl trace counts the swaps.
 # Usage: midnight_e2e.sh ORVIK-KV27.SCR (ctest passes the built saver).
 set -uo pipefail
 # shellcheck source=e2e_lib.sh
@@ -31,19 +32,27 @@ date_window_shot() {
 # run_saver_at TIME SHOT... : starts the saver at TIME and, for each SHOT ("name:seconds"),
 # saves a shot once that many seconds have passed since the start, and at least a second
 # after the window showed; the seconds each shot was taken at go to shot_time[name]. Then a
-# key closes the saver.
-declare -A shot_time
+# key closes the saver. The swaps per second from the window's showing to the key go to
+# swap_rate[TIME].
+declare -A shot_time swap_rate
 run_saver_at() {
-    local start=$1 entry window pid launched now due
+    local start=$1 entry window pid desktop launched shown now due log swaps
     shift
+    log="$E2E_WORK/saver-${start//[^0-9]/}.log"
+    # The prefix's desktop process ends a while after its last program. Started here on real
+    # time when it has: one the saver started would run on the faked clock, and the saver would
+    # then not end after its window goes.
+    e2e_start desktop "$E2E_WORK/desktop.log" wine explorer.exe /desktop
+    sleep 1
     e2e_pointer_to_centre
     launched=$(date +%s%N)
-    e2e_start pid "$E2E_WORK/saver-${start//[^0-9]/}.log" faketime -f "@$start" wine "$saver" /s
+    e2e_start pid "$log" env WINEDEBUG=trace+wgl faketime -f "@$start" wine "$saver" /s
     if ! window=$(e2e_wait_window --name '^Screen Saver$' 30); then
         e2e_fail "$start: no saver window"
         e2e_end "$pid"
         return
     fi
+    shown=$(date +%s%N)
     sleep 1
     for entry in "$@"; do
         due=$((launched + ${entry#*:} * 1000000000))
@@ -52,6 +61,8 @@ run_saver_at() {
         shot_time[${entry%%:*}]=$((($(date +%s%N) - launched) / 1000000000))
         date_window_shot "$E2E_WORK/${entry%%:*}.png"
     done
+    swaps=$(grep -c 'wglSwapBuffers' "$log")
+    swap_rate[$start]=$(awk -v n="$swaps" -v ns=$(($(date +%s%N) - shown)) 'BEGIN { printf "%.1f", n / (ns / 1e9) }')
     xdotool windowfocus --sync "$window" key space 2>/dev/null
     if e2e_wait_exit "$pid" 10; then
         e2e_expect_eq "$start: exit code" 0 "$E2E_EXIT_CODE"
@@ -59,6 +70,7 @@ run_saver_at() {
         e2e_fail "$start: the saver still runs after a key"
         e2e_end "$pid"
     fi
+    e2e_end "$desktop"
 }
 
 # Twenty seconds before midnight leave room for a slow first start; the shot after midnight
@@ -75,3 +87,8 @@ e2e_log "pixels changed over midnight: $before_after; after midnight against a s
 e2e_check "the date changes at midnight" [ "${before_after:-0}" -gt 40 ]
 e2e_check "the running saver shows the new day as a new start does" [ "${after_newday:-9999}" -le 8 ]
 e2e_check "the date window shows print" [ "$(e2e_brightest "$E2E_WORK/newday.png" | cut -c1-3)" != "0" ]
+# About one frame a second, a few more for the first paints; thirty when every tick draws.
+for start in "${!swap_rate[@]}"; do
+    e2e_check "the still watch started at $start swaps ${swap_rate[$start]} times a second" \
+        awk -v r="${swap_rate[$start]}" 'BEGIN { exit !(r >= 0.5 && r <= 3) }'
+done
