@@ -32,11 +32,11 @@ date_window_shot() {
 # run_saver_at TIME SHOT... : starts the saver at TIME and, for each SHOT ("name:seconds"),
 # saves a shot once that many seconds have passed since the start, and at least a second
 # after the window showed; the seconds each shot was taken at go to shot_time[name]. Then a
-# key closes the saver. The swaps per second from the window's showing to the key go to
-# swap_rate[TIME].
+# key closes the saver. The swaps per second from the first shot to the last go to
+# swap_rate[TIME]: past the first paints, over midnight.
 declare -A shot_time swap_rate
 run_saver_at() {
-    local start=$1 entry window pid desktop launched shown now due log swaps
+    local start=$1 entry window pid desktop launched now due log first_swaps first_ns
     shift
     log="$E2E_WORK/saver-${start//[^0-9]/}.log"
     # The prefix's desktop process ends a while after its last program. Started here on real
@@ -52,7 +52,6 @@ run_saver_at() {
         e2e_end "$pid"
         return
     fi
-    shown=$(date +%s%N)
     sleep 1
     for entry in "$@"; do
         due=$((launched + ${entry#*:} * 1000000000))
@@ -60,9 +59,12 @@ run_saver_at() {
         [ "$now" -lt "$due" ] && sleep "$(((due - now) / 1000000000)).$(printf '%09d' $(((due - now) % 1000000000)))"
         shot_time[${entry%%:*}]=$((($(date +%s%N) - launched) / 1000000000))
         date_window_shot "$E2E_WORK/${entry%%:*}.png"
+        if [ -z "${first_ns:-}" ]; then
+            first_ns=$(date +%s%N) first_swaps=$(grep -c 'wglSwapBuffers' "$log")
+        fi
     done
-    swaps=$(grep -c 'wglSwapBuffers' "$log")
-    swap_rate[$start]=$(awk -v n="$swaps" -v ns=$(($(date +%s%N) - shown)) 'BEGIN { printf "%.1f", n / (ns / 1e9) }')
+    swap_rate[$start]=$(awk -v n=$(($(grep -c 'wglSwapBuffers' "$log") - first_swaps)) \
+        -v ns=$(($(date +%s%N) - first_ns)) 'BEGIN { if (ns > 1e10) printf "%.1f", n / (ns / 1e9) }')
     xdotool windowfocus --sync "$window" key space 2>/dev/null
     if e2e_wait_exit "$pid" 10; then
         e2e_expect_eq "$start: exit code" 0 "$E2E_EXIT_CODE"
@@ -87,8 +89,8 @@ e2e_log "pixels changed over midnight: $before_after; after midnight against a s
 e2e_check "the date changes at midnight" [ "${before_after:-0}" -gt 40 ]
 e2e_check "the running saver shows the new day as a new start does" [ "${after_newday:-9999}" -le 8 ]
 e2e_check "the date window shows print" [ "$(e2e_brightest "$E2E_WORK/newday.png" | cut -c1-3)" != "0" ]
-# About one frame a second, a few more for the first paints; thirty when every tick draws.
-for start in "${!swap_rate[@]}"; do
-    e2e_check "the still watch started at $start swaps ${swap_rate[$start]} times a second" \
-        awk -v r="${swap_rate[$start]}" 'BEGIN { exit !(r >= 0.5 && r <= 3) }'
-done
+# A still watch swaps once a second (thirty times when every tick draws): over the 23 s between
+# the first run's shots.
+e2e_check "the still watch swaps ${swap_rate['2026-03-07 23:59:40']:-?} times a second" \
+    awk -v r="${swap_rate['2026-03-07 23:59:40']:-0}" 'BEGIN { exit !(r >= 0.7 && r <= 1.5) }'
+
