@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/bench_clock.h"
+#include "common/median.h"
 #include "renderer/frame.h"
 #include "renderer/scene.h"
 #include "renderer/viewports.h"
@@ -187,12 +188,7 @@ void PrepareCase(const SizeCase& c)
                                       MaxViewports);
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
+// All three windows, the saver's handles and default settings as the render window has them.
 bool OpenBenchWindows()
 {
     for (int kind = 0; kind < FrameKindCount; ++kind) {
@@ -200,6 +196,9 @@ bool OpenBenchWindows()
         if (!OpenBenchWindow(BenchWindows[kind], BenchWidth, BenchHeight, FrameKinds[kind].depthBits, shareWith))
             return false;
     }
+    SaverInstanceHandle = GetModuleHandleA(nullptr);
+    SaverWindowHandle = BenchWindows[WatchKind].window;
+    SaverSettings = DefaultSettings();
     return true;
 }
 
@@ -218,9 +217,6 @@ int RunFrameBench(int rounds, int frames)
         CloseBenchWindows();
         return 1;
     }
-    SaverInstanceHandle = GetModuleHandleA(nullptr);
-    SaverWindowHandle = BenchWindows[WatchKind].window;
-    SaverSettings = DefaultSettings();
 
     wglMakeCurrent(BenchWindows[WatchKind].deviceContext, BenchWindows[WatchKind].glContext);
     const Clock setupStart = ReadClock();
@@ -278,9 +274,6 @@ int RunOneKind(const char* name, int frames)
         CloseBenchWindows();
         return 1;
     }
-    SaverInstanceHandle = GetModuleHandleA(nullptr);
-    SaverWindowHandle = BenchWindows[WatchKind].window;
-    SaverSettings = DefaultSettings();
     PrepareCase(SizeCases[1]);
     const Clock perFrame = TimeFrames(static_cast<FrameKind>(kind), frames);
     std::printf("%s: %.2f ms CPU, %.2f ms wall per frame\n", name, perFrame.cpu, perFrame.wall);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/bench_clock.h"
+#include "common/median.h"
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "settings/settings_record.h"
@@ -186,12 +187,6 @@ Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, int width, int heig
     Pump(0);
     UnregisterClassA(RenderWindowClassName, instance);
     return measure;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Every slot holds its picture: set by the last LoadEmbeddedPictures.
+bool PicturesLoaded = false;
+
 const EmbeddedPicture* FindPicture(int bitmapId)
 {
     for (int i = 0; i < EmbeddedPictureCount; ++i)
@@ -52,11 +55,14 @@ bool LoadEmbeddedPictures(std::string* error)
             *error = problem;
             all = false;
         }
+    PicturesLoaded = all;
     return all;
 }
 
+// Scene setup asks on every resize; the embedded pictures never change once read.
 void LoadTextureImages()
 {
     std::string ignored;
-    LoadEmbeddedPictures(&ignored);
+    if (!PicturesLoaded)
+        LoadEmbeddedPictures(&ignored);
 }

@@ -8,7 +8,8 @@ struct SaverHostRecord {
     bool closing;        // a close request has been posted; everything goes to DefWindowProcA
     POINT cursor;        // the cursor position moves are measured from
     HWND saverWindow;    // set once the saver window's creation has returned
-    bool destroyed;      // the saver window has had WM_DESTROY, possibly inside its creation
+    bool destroyed;      // the saver window has had WM_DESTROY, possibly inside its creation;
+                         // SaverWindowProc keeps it
 };
 
 // Lives for the process; set up by the host before it creates the saver window.

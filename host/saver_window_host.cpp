@@ -39,7 +39,6 @@ LRESULT WINAPI HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             CoverVirtualScreen(window);
         break;
     case WM_DESTROY:
-        SaverHost.destroyed = true;
         PostQuitMessage(0);
         break;
     }

@@ -6,17 +6,19 @@
 // texture bound.
 #include "renderer/frame.h"
 
+#include <algorithm>
+
 #include "renderer/gl_api.h"
+#include "renderer/local_time.h"
 #include "renderer/materials.h"
 #include "renderer/motion.h"
 #include "renderer/part_lists.h"
 #include "renderer/parts/parts.h"
 #include "renderer/scene.h"
+#include "renderer/stopwatch.h"
 #include "renderer/texture_images.h"
 #include "renderer/viewports.h"
 #include "settings/settings_record.h"
-#include "renderer/local_time.h"
-#include "renderer/stopwatch.h"
 
 namespace {
 
@@ -52,14 +54,18 @@ int FloorToInt(double value)
     return truncated > value ? truncated - 1 : truncated;
 }
 
+PixelBox CurrentViewportBox()
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return {viewport[0], viewport[1], viewport[2], viewport[3]};
+}
+
 // The colour buffer is cleared whole; the depth buffer only where the watch can be, which
 // is all the depth test of this viewport reads.
 void ClearDepthAroundWatch()
 {
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const PixelBox box = FrameShortcuts.depthClearInBox ? WatchScreenBox()
-                                                        : PixelBox{viewport[0], viewport[1], viewport[2], viewport[3]};
+    const PixelBox box = FrameShortcuts.depthClearInBox ? WatchScreenBox() : CurrentViewportBox();
     if (box.width <= 0 || box.height <= 0)
         return;
     glScissor(box.x, box.y, box.width, box.height);
@@ -248,13 +254,19 @@ void DrawModel()
     glPopMatrix();
 }
 
+// This frame's watch in the current viewport and projection.
+void DrawPlacedWatch()
+{
+    ApplyPlacement();
+    ClearDepthAroundWatch();
+    DrawModel();
+}
+
 } // namespace
 
 void DrawFrame()
 {
-    PrepareMotionSteps(SaverSettings.Speed);
-    RefreshLocalTime();
-    DrawWatch();
+    DrawFrame(nullptr, 0);
 }
 
 void DrawFrame(const Viewport* viewports, int count)
@@ -266,37 +278,29 @@ void DrawFrame(const Viewport* viewports, int count)
 
 void DrawWatch()
 {
-    glClear(GL_COLOR_BUFFER_BIT);
-    PlaceWatch();
-    ApplyPlacement();
-    ClearDepthAroundWatch();
-    DrawModel();
+    DrawWatches(nullptr, 0);
 }
 
 void DrawWatches(const Viewport* viewports, int count)
 {
-    if (count <= 0) {
-        DrawWatch();
-        return;
-    }
     glClear(GL_COLOR_BUFFER_BIT);
     PlaceWatch();
+    if (count <= 0) {
+        DrawPlacedWatch();
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         SetView(viewports[i]);
-        ApplyPlacement();
-        ClearDepthAroundWatch();
-        DrawModel();
+        DrawPlacedWatch();
     }
 }
 
 PixelBox WatchScreenBox()
 {
     GLdouble modelview[16], projection[16];
-    GLint viewport[4];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const PixelBox whole = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    const PixelBox whole = CurrentViewportBox();
 
     // The cube about the sphere, its faces square to the eye's axes (the camera lives on the
     // projection matrix and looks down -z): its corners' picture holds the sphere's.
@@ -312,28 +316,22 @@ PixelBox WatchScreenBox()
         Transform(projection, point, clip);
         if (clip[3] <= 1e-6)
             return whole;  // reaches behind the camera: no box to trust
-        const double x = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
-        const double y = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
-        left = x < left ? x : left;
-        right = x > right ? x : right;
-        bottom = y < bottom ? y : bottom;
-        top = y > top ? y : top;
+        const double x = whole.x + (clip[0] / clip[3] + 1) * 0.5 * whole.width;
+        const double y = whole.y + (clip[1] / clip[3] + 1) * 0.5 * whole.height;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
     }
-    // A pixel of margin each way, within the viewport.
-    const double limitLeft = viewport[0], limitBottom = viewport[1];
-    const double limitRight = viewport[0] + viewport[2], limitTop = viewport[1] + viewport[3];
-    const int x0 = FloorToInt(left < limitLeft ? limitLeft : left) - 1;
-    const int y0 = FloorToInt(bottom < limitBottom ? limitBottom : bottom) - 1;
-    const int x1 = FloorToInt(right > limitRight ? limitRight : right) + 2;
-    const int y1 = FloorToInt(top > limitTop ? limitTop : top) + 2;
-    PixelBox box = {x0 < viewport[0] ? viewport[0] : x0, y0 < viewport[1] ? viewport[1] : y0, 0, 0};
-    box.width = (x1 > viewport[0] + viewport[2] ? viewport[0] + viewport[2] : x1) - box.x;
-    box.height = (y1 > viewport[1] + viewport[3] ? viewport[1] + viewport[3] : y1) - box.y;
-    if (box.width < 0)
-        box.width = 0;
-    if (box.height < 0)
-        box.height = 0;
-    return box;
+    // A pixel of margin each way, within the viewport. Clamped to a little beyond it before the
+    // conversion to int, since a corner near the camera's plane projects far out; a watch
+    // wholly outside still gives an empty box.
+    const int rightEdge = whole.x + whole.width, topEdge = whole.y + whole.height;
+    const auto floorX = [&](double x) { return FloorToInt(std::clamp<double>(x, whole.x - 2, rightEdge + 2)); };
+    const auto floorY = [&](double y) { return FloorToInt(std::clamp<double>(y, whole.y - 2, topEdge + 2)); };
+    const int x0 = std::max(whole.x, floorX(left) - 1), x1 = std::min(rightEdge, floorX(right) + 2);
+    const int y0 = std::max(whole.y, floorY(bottom) - 1), y1 = std::min(topEdge, floorY(top) + 2);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 void DrawWatchModel()

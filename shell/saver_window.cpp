@@ -3,13 +3,13 @@
 // and comes back, and releases the state again.
 #include "host/host_state.h"
 #include "host/saver_host.h"
-#include "renderer/scene.h"
-#include "settings/settings_store.h"
 #include "renderer/local_time.h"
+#include "renderer/scene.h"
+#include "renderer/stopwatch.h"
+#include "settings/settings_store.h"
 #include "shell/display_power.h"
 #include "shell/render_window.h"
 #include "shell/saver_handles.h"
-#include "renderer/stopwatch.h"
 
 HINSTANCE SaverInstanceHandle = nullptr;
 HWND SaverWindowHandle = nullptr;
@@ -23,10 +23,6 @@ HWND RenderWindowHandle = nullptr;
 // its destruction; the preview has none.
 HPOWERNOTIFY DisplayNotification = nullptr;
 
-// Set on the saver window's WM_DESTROY, cleared when its creation begins: the creation may
-// still be running when the window goes (see OnCreate).
-bool SaverWindowDestroyed = false;
-
 void ShowShellError(const char* text)
 {
     MessageBoxA(nullptr, text, "DurUru", MB_OK | MB_ICONERROR);
@@ -34,14 +30,14 @@ void ShowShellError(const char* text)
 
 void OnCreate(HWND window)
 {
-    SaverWindowDestroyed = false;
+    SaverHost.destroyed = false;
     RefreshLocalTime();
     ResetStopwatch(GetTickCount64());
     LoadSettings(window);
     // Its box runs a message loop: a preview pane that went meanwhile took this window with it,
     // and the window's end needs no render window and no box. HACK: asked by WM_DESTROY, not
     // IsWindow, which under Wine still holds until this thread next reads its messages.
-    if (SaverWindowDestroyed)
+    if (SaverHost.destroyed)
         return;
 
     if (!RegisterRenderWindowClass())
@@ -78,7 +74,7 @@ void OnSize(LPARAM lParam)
 
 void OnDestroy()
 {
-    SaverWindowDestroyed = true;
+    SaverHost.destroyed = true;  // possibly while the creation still runs (see OnCreate)
     UnregisterDisplayStateNotification(DisplayNotification);
     DisplayNotification = nullptr;
     // The render window, a child, is destroyed after us: its GL context is still current.

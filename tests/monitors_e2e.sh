@@ -57,12 +57,12 @@ check_monitor() {
 # run_desk NAME SCREEN MONITOR...: each MONITOR as NAME:WxH+X+Y[:primary]; the first is the
 # Xvfb screen's own output. Runs the saver on that desk and checks the screenshot.
 run_desk() {
-    local desk=$1 screen=$2 spec name geometry output=screen draw=() pid
+    local desk=$1 screen=$2 entry name geometry output=screen draw=() pid
     shift 2
     kv27_start_xvfb "${screen}x24" -noreset || { e2e_fail "$desk: no Xvfb"; return; }
     local xvfb=$KV27_XVFB_PID
-    for spec in "$@"; do
-        IFS=: read -r name geometry primary <<<"$spec"
+    for entry in "$@"; do
+        IFS=: read -r name geometry primary <<<"$entry"
         local w=${geometry%%x*} rest=${geometry#*x}
         local h=${rest%%+*} at=${rest#*+}
         [ "$primary" = primary ] && name="*$name"
@@ -79,8 +79,8 @@ run_desk() {
         local shot=$E2E_WORK/$desk.png
         import -window root "$shot"
         [ -n "${KV27_SNAPSHOT_DIR:-}" ] && cp "$shot" "$KV27_SNAPSHOT_DIR/monitors-$desk.png"
-        for spec in "$@"; do
-            IFS=: read -r name geometry _ <<<"$spec"
+        for entry in "$@"; do
+            IFS=: read -r name geometry _ <<<"$entry"
             check_monitor "$desk" "$shot" "$name" "$geometry"
         done
         local outside

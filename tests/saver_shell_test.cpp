@@ -8,12 +8,12 @@
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "host/saver_window_host.h"
+#include "renderer/local_time.h"
+#include "renderer/stopwatch.h"
 #include "renderer/texture_images.h"
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
-#include "renderer/local_time.h"
 #include "shell/render_window.h"
-#include "renderer/stopwatch.h"
 #include "support/settings_registry.h"
 
 #include <windows.h>

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "renderer/frame.h"
+#include "renderer/local_time.h"
 #include "renderer/motion.h"
 #include "renderer/scene.h"
-#include "settings/settings_record.h"
-#include "renderer/local_time.h"
-#include "shell/saver_handles.h"
 #include "renderer/stopwatch.h"
+#include "settings/settings_record.h"
+#include "shell/saver_handles.h"
 #include "support/gl_test_window.h"
 
 namespace {
