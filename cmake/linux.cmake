@@ -1,5 +1,6 @@
 # The native Linux build: the shared renderer and settings table as one library, the
-# XScreenSaver hack in hack/, its tests in tests/hack/, install rules and a DEB package.
+# XScreenSaver hack in hack/, its tests in tests/hack/, its bench in bench/hack/, install
+# rules and a DEB package.
 # KV27_SANITIZE builds everything with AddressSanitizer and UBSan (the linux-asan preset).
 option(KV27_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
@@ -20,6 +21,7 @@ target_include_directories(kv27_renderer PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kv27_renderer PUBLIC OpenGL::GL OpenGL::GLU)
 
 add_subdirectory(hack)
+add_subdirectory(bench/hack)
 
 include(CTest)
 if(BUILD_TESTING)

@@ -6,8 +6,7 @@
 // texture bound.
 #include "renderer/frame.h"
 
-#include <algorithm>
-
+#include "renderer/date_window.h"
 #include "renderer/gl_api.h"
 #include "renderer/local_time.h"
 #include "renderer/materials.h"
@@ -15,51 +14,29 @@
 #include "renderer/part_lists.h"
 #include "renderer/parts/parts.h"
 #include "renderer/scene.h"
+#include "renderer/screen_box.h"
 #include "renderer/stopwatch.h"
 #include "renderer/texture_images.h"
 #include "renderer/viewports.h"
 #include "settings/settings_record.h"
 
+FrameShortcutsRecord FrameShortcuts = {true, true, true};
+
 namespace {
 
 constexpr double ModelScale = 0.4;
 constexpr double DateDegreesPerDay = 11.61;
+constexpr double DialAboveDateRing = 0.05;
 
-// A sphere about the watch in the placement's frame, crown and pushers included (they reach
-// 3.9 model units from the axis; the case runs from the back at 0 to the crystal at 1.02):
-// the depth buffer is cleared only within its picture.
-constexpr double WatchCentreHeight = ModelScale * 0.51;
-constexpr double WatchRadius = ModelScale * 4.0;
-
-} // namespace
-
-FrameShortcutsRecord FrameShortcuts = {true, true};
-
-namespace {
+// The watch in the placement's frame, with a margin of 0.02 model units: the round parts lie
+// within 3.38 of the axis, the crown's dome reaches 3.73 toward 3 o'clock (the pushers beside
+// it stay within that and within 2.2 of the 3 o'clock line), and the case runs from its back
+// at 0 to the crystal's top at 1.02. The depth buffer is cleared only within its picture.
+constexpr ModelBox WatchBox = {{-3.40 * ModelScale, -3.40 * ModelScale, -0.02 * ModelScale},
+                               {3.75 * ModelScale, 3.40 * ModelScale, 1.04 * ModelScale}};
 
 // This frame's motion, taken once per frame so that every viewport shows the same watch.
 MotionRecord FramePlacement = InitialMotion;
-
-// Column-major, as GL keeps its matrices.
-void Transform(const double* matrix, const double* point, double* result)
-{
-    for (int row = 0; row < 4; ++row)
-        result[row] = matrix[row] * point[0] + matrix[4 + row] * point[1] + matrix[8 + row] * point[2] +
-                      matrix[12 + row] * point[3];
-}
-
-int FloorToInt(double value)
-{
-    const int truncated = static_cast<int>(value);
-    return truncated > value ? truncated - 1 : truncated;
-}
-
-PixelBox CurrentViewportBox()
-{
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    return {viewport[0], viewport[1], viewport[2], viewport[3]};
-}
 
 // The colour buffer is cleared whole; the depth buffer only where the watch can be, which
 // is all the depth test of this viewport reads.
@@ -162,9 +139,28 @@ void DrawCaseBack()
     }
 }
 
+// Where the date ring can show: the picture of the dial's window, since the rest of the dial
+// covers it whole. False when nothing of it shows.
+bool LimitToDialWindow()
+{
+    if (!FrameShortcuts.dateRingInWindow)
+        return true;
+    ModelBox window;
+    if (!DialWindowBox(DialAboveDateRing, window))
+        return false;
+    const PixelBox box = ScreenBoxOf(window);
+    if (box.width <= 0 || box.height <= 0)
+        return false;
+    glScissor(box.x, box.y, box.width, box.height);
+    glEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
 // The day's number turns to 6 o'clock, under the dial's window.
 void DrawDateRing()
 {
+    if (!LimitToDialWindow())
+        return;
     BindTexture(DateRing);
     ApplyMaterial(TexturedMaterial);
     glEnable(GL_TEXTURE_2D);
@@ -173,6 +169,7 @@ void DrawDateRing()
     CallPart(DateRingList);
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_SCISSOR_TEST);
     ApplyMaterial(CaseMaterial);
 }
 
@@ -239,7 +236,7 @@ void DrawModel()
     CullBackFaces(true);
     DrawDateRing();
     CullBackFaces(false);
-    glTranslated(0, 0, 0.05);
+    glTranslated(0, 0, DialAboveDateRing);
     CallPart(DialWallList);
     CullBackFaces(true);
     DrawDial();
@@ -297,41 +294,7 @@ void DrawWatches(const Viewport* viewports, int count)
 
 PixelBox WatchScreenBox()
 {
-    GLdouble modelview[16], projection[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    const PixelBox whole = CurrentViewportBox();
-
-    // The cube about the sphere, its faces square to the eye's axes (the camera lives on the
-    // projection matrix and looks down -z): its corners' picture holds the sphere's.
-    const double centreModel[4] = {0, 0, WatchCentreHeight, 1};
-    double centre[4];
-    Transform(modelview, centreModel, centre);
-    double left = 1e30, right = -1e30, bottom = 1e30, top = -1e30;
-    for (int corner = 0; corner < 8; ++corner) {
-        const double point[4] = {centre[0] + (corner & 1 ? WatchRadius : -WatchRadius),
-                                 centre[1] + (corner & 2 ? WatchRadius : -WatchRadius),
-                                 centre[2] + (corner & 4 ? WatchRadius : -WatchRadius), centre[3]};
-        double clip[4];
-        Transform(projection, point, clip);
-        if (clip[3] <= 1e-6)
-            return whole;  // reaches behind the camera: no box to trust
-        const double x = whole.x + (clip[0] / clip[3] + 1) * 0.5 * whole.width;
-        const double y = whole.y + (clip[1] / clip[3] + 1) * 0.5 * whole.height;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        bottom = std::min(bottom, y);
-        top = std::max(top, y);
-    }
-    // A pixel of margin each way, within the viewport. Clamped to a little beyond it before the
-    // conversion to int, since a corner near the camera's plane projects far out; a watch
-    // wholly outside still gives an empty box.
-    const int rightEdge = whole.x + whole.width, topEdge = whole.y + whole.height;
-    const auto floorX = [&](double x) { return FloorToInt(std::clamp<double>(x, whole.x - 2, rightEdge + 2)); };
-    const auto floorY = [&](double y) { return FloorToInt(std::clamp<double>(y, whole.y - 2, topEdge + 2)); };
-    const int x0 = std::max(whole.x, floorX(left) - 1), x1 = std::min(rightEdge, floorX(right) + 2);
-    const int y0 = std::max(whole.y, floorY(bottom) - 1), y1 = std::min(topEdge, floorY(top) + 2);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return ScreenBoxOf(WatchBox);
 }
 
 void DrawWatchModel()

@@ -2,6 +2,8 @@
 // once for the whole drawing surface or once per monitor.
 #pragma once
 
+#include "renderer/screen_box.h"
+
 struct Viewport;
 
 // Draws one frame into the back buffer (the caller swaps). Needs SetupScene to have run.
@@ -21,25 +23,18 @@ void DrawWatch();
 void DrawWatches(const Viewport* viewports, int count);
 
 // Work a frame leaves out because it cannot change the picture: the back faces of the closed
-// outer surfaces, and the depth clear outside the watch's screen box. Both on in the
-// programs; the tests and the frame bench turn them off to compare pictures and costs.
+// outer surfaces, the depth clear outside the watch's screen box, and the date ring outside
+// the picture of the dial's window. All on in the programs; the tests and the frame bench
+// turn them off to compare pictures and costs.
 struct FrameShortcutsRecord {
     bool cullBackFaces;
     bool depthClearInBox;
+    bool dateRingInWindow;
 };
 extern FrameShortcutsRecord FrameShortcuts;
 
-// A rectangle of pixels in GL window coordinates (origin bottom-left).
-struct PixelBox {
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
 // Where the watch placed by the current modelview matrix can show in the current viewport:
-// the picture of a sphere about it, a pixel wider each way, within the viewport (the whole
-// viewport when the sphere reaches behind the camera). Empty when it lies outside.
+// the picture of a box about it, crown and pushers included (ScreenBoxOf).
 PixelBox WatchScreenBox();
 
 // The watch alone, under the modelview matrix as the caller has set it: neither clears nor

@@ -4,6 +4,7 @@
 // on, texturing and blending off.
 #include "renderer/scene.h"
 
+#include "renderer/date_window.h"
 #include "renderer/gl_api.h"
 #include "renderer/lighting.h"
 #include "renderer/materials.h"
@@ -74,6 +75,7 @@ void SetupScene(int width, int height)
     glEnable(GL_LIGHT0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     MakeTextures();
+    FindDialWindow();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
     glShadeModel(GL_SMOOTH);

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "renderer/date_window.h"
 #include "renderer/frame.h"
 #include "renderer/motion.h"
+#include "renderer/parts/parts.h"
 #include "renderer/redraw.h"
 #include "renderer/scene.h"
 #include "renderer/texture_images.h"
@@ -719,6 +721,80 @@ TEST_F(WatchFrame, CullingHidesNothingThatShows)
         EXPECT_EQ(CountPixelsOff(culled, whole, 40), 0);
         EXPECT_LT(MeanAbsDifference(culled, whole), 0.01);
     }
+}
+
+// The date ring drawn only under the picture of the dial's window gives the very same picture
+// as the whole ring, since everywhere else the opaque dial replaces it: face-on, tilted until
+// the window is seen past the recess's wall, tumbling and drifting, on days that turn
+// different parts of the ring under the window.
+TEST_F(WatchFrame, DateRingOutsideTheWindowChangesNoPixel)
+{
+    const PlacementCase views[] = {
+        {"front", false, 0, 0, 0, 0, 0},
+        {"tilted 30 degrees", false, 0, 0, 0, 2, 30},
+        {"tilted 75 degrees", false, 0, 0, 0, 2, 75},
+        {"nearly edge-on", false, 0, 0, 0, 2, 86},
+        {"tumbling", false, 0, 0, 0, 1, 57},
+        {"tumbling, tipped the other way", false, 0, 0, 0, 1, 300},
+        {"drift toward the camera", true, 0, 0, 0, 0, 0},
+        {"drifting", true, 130, 20, 200, 1, 300},
+    };
+    SaverSettingsRecord settings = DefaultSettings();
+    settings.Bedienknoepfe = settings.Stopuhr = 1;
+    Open(512, settings);
+    for (const PlacementCase& c : views)
+        for (const int day : {1, 16, 31}) {
+            SCOPED_TRACE(std::string(c.name) + ", day " + std::to_string(day));
+            const Picture inWindow = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, day));
+            FrameShortcuts.dateRingInWindow = false;
+            const Picture whole = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, day));
+            FrameShortcuts.dateRingInWindow = true;
+            EXPECT_GT(FindSilhouette(whole).pixels, 2000);
+            EXPECT_EQ(CountPixelsOff(inWindow, whole, 0), 0);
+        }
+}
+
+// The window found in a dial picture: a texel of its own reaches a texel further each way
+// (linear filtering), one at the picture's edge makes the whole dial the window (repeat
+// wrapping mixes in the far edge), and an opaque picture has none.
+TEST(DialWindow, FoundAroundTheTexelsTheDateRingShowsThrough)
+{
+    const TextureSlot& dial = TextureSlots[DialFace];
+    const int size = dial.size;
+    const std::vector<uint8_t> loaded(dial.pixels, dial.pixels + size * size * 4);
+    const double texel = 2 * DialDiskRadius / size;
+    struct WindowCase {
+        const char* name;
+        int column, row;  // the one transparent texel, or -1
+        bool any;
+        double left, bottom;  // of the box, in texels from the dial's lower left
+        double width, height;
+    } cases[] = {
+        {"one texel inside", 100, 40, true, 99, 39, 3, 3},
+        {"at the left edge", 0, 40, true, 0, 0, size, size},
+        {"at the top edge", 100, size - 1, true, 0, 0, size, size},
+        {"opaque", -1, -1, false, 0, 0, 0, 0},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < size * size; ++i)
+            dial.pixels[i * 4 + 3] = 255;
+        if (c.column >= 0)
+            dial.pixels[(c.row * size + c.column) * 4 + 3] = 0;
+        FindDialWindow();
+        ModelBox box{};
+        ASSERT_EQ(DialWindowBox(0.05, box), c.any);
+        if (!c.any)
+            continue;
+        EXPECT_NEAR(box.low[0], -DialDiskRadius + c.left * texel, 1e-9);
+        EXPECT_NEAR(box.low[1], -DialDiskRadius + c.bottom * texel, 1e-9);
+        EXPECT_NEAR(box.high[0] - box.low[0], c.width * texel, 1e-9);
+        EXPECT_NEAR(box.high[1] - box.low[1], c.height * texel, 1e-9);
+        EXPECT_EQ(box.low[2], 0.05);
+        EXPECT_EQ(box.high[2], 0.05);
+    }
+    std::copy(loaded.begin(), loaded.end(), dial.pixels);
+    FindDialWindow();
 }
 
 // ---- Golden picture ----------------------------------------------------------------------

@@ -5,6 +5,9 @@
 // expects CaseMaterial current with texturing and blending off, and leaves them so.
 #pragma once
 
+// The dial disk's radius, across which its picture is spread.
+constexpr double DialDiskRadius = 2.59548;
+
 void DrawBezelRim();
 void DrawTachymeterRing();
 void DrawCrystal();

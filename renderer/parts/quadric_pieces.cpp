@@ -43,5 +43,5 @@ void DrawFlank() { DrawCylinderPiece(3.38, 2.98, 0.15); }
 void DrawCaseBand() { DrawCylinderPiece(3.38, 3.38, 0.6); }
 void DrawDateRingDisk() { DrawDiskPiece(2.58); }
 void DrawDialWall() { DrawCylinderPiece(2.58, 2.58, 0.25); }
-void DrawDialDisk() { DrawDiskPiece(2.59548); }
+void DrawDialDisk() { DrawDiskPiece(DialDiskRadius); }
 void DrawCentrePin() { DrawCylinderPiece(0.02, 0.02, 0.3); }
