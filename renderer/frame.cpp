@@ -6,6 +6,8 @@
 // texture bound.
 #include "renderer/frame.h"
 
+#include <algorithm>
+
 #include "renderer/date_window.h"
 #include "renderer/gl_api.h"
 #include "renderer/local_time.h"
@@ -139,28 +141,31 @@ void DrawCaseBack()
     }
 }
 
-// Where the date ring can show: the picture of the dial's window, since the rest of the dial
-// covers it whole. False when nothing of it shows.
-bool LimitToDialWindow()
+bool IsEmpty(const PixelBox& box)
 {
-    if (!FrameShortcuts.dateRingInWindow)
-        return true;
+    return box.width <= 0 || box.height <= 0;
+}
+
+// The picture of the dial's window in this viewport, taken in the date ring's frame: the only
+// place the ring can show and the dial needs blending, since elsewhere the dial is opaque.
+// Empty when the dial has no window; the whole viewport with the shortcut off.
+PixelBox DialWindowPicture()
+{
+    if (!FrameShortcuts.dialWindowOnly)
+        return CurrentViewportBox();
     ModelBox window;
     if (!DialWindowBox(DialAboveDateRing, window))
-        return false;
-    const PixelBox box = ScreenBoxOf(window);
-    if (box.width <= 0 || box.height <= 0)
-        return false;
-    glScissor(box.x, box.y, box.width, box.height);
-    glEnable(GL_SCISSOR_TEST);
-    return true;
+        return {0, 0, 0, 0};
+    return ScreenBoxOf(window);
 }
 
 // The day's number turns to 6 o'clock, under the dial's window.
-void DrawDateRing()
+void DrawDateRing(const PixelBox& window)
 {
-    if (!LimitToDialWindow())
+    if (IsEmpty(window))
         return;
+    glScissor(window.x, window.y, window.width, window.height);
+    glEnable(GL_SCISSOR_TEST);
     BindTexture(DateRing);
     ApplyMaterial(TexturedMaterial);
     glEnable(GL_TEXTURE_2D);
@@ -173,16 +178,32 @@ void DrawDateRing()
     ApplyMaterial(CaseMaterial);
 }
 
-// Blended over the date ring, which shows through the dial's transparent window.
-void DrawDial()
+// The dial in the viewport's rows from bottom to top (exclusive), if there are any.
+void CallDialInRows(const PixelBox& whole, int bottom, int top)
 {
-    glEnable(GL_BLEND);
+    if (top <= bottom)
+        return;
+    glScissor(whole.x, bottom, whole.width, top - bottom);
+    CallPart(DialList);
+}
+
+// Blended over the date ring, which shows through the dial's transparent window. Where the
+// dial is opaque, blending gives its own colour: so the viewport's rows from the window's
+// top down are drawn blended and those above it straight, which saves reading them back.
+void DrawDial(const PixelBox& window)
+{
+    const PixelBox whole = CurrentViewportBox();
+    const int split = IsEmpty(window) ? whole.y : std::clamp(window.y + window.height, whole.y, whole.y + whole.height);
     ApplyMaterial(TexturedMaterial);
     BindTexture(DialFace);
     glEnable(GL_TEXTURE_2D);
-    CallPart(DialList);
-    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_SCISSOR_TEST);
+    CallDialInRows(whole, split, whole.y + whole.height);
+    glEnable(GL_BLEND);
+    CallDialInRows(whole, whole.y, split);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_TEXTURE_2D);
 }
 
 void DrawPin()
@@ -234,12 +255,13 @@ void DrawModel()
     CallPart(TachymeterRingList);
     glTranslated(0, 0, -0.3);
     CullBackFaces(true);
-    DrawDateRing();
+    const PixelBox window = DialWindowPicture();
+    DrawDateRing(window);
     CullBackFaces(false);
     glTranslated(0, 0, DialAboveDateRing);
     CallPart(DialWallList);
     CullBackFaces(true);
-    DrawDial();
+    DrawDial(window);
     CullBackFaces(false);
     DrawPin();
     DrawTimeHands();

@@ -23,13 +23,13 @@ void DrawWatch();
 void DrawWatches(const Viewport* viewports, int count);
 
 // Work a frame leaves out because it cannot change the picture: the back faces of the closed
-// outer surfaces, the depth clear outside the watch's screen box, and the date ring outside
-// the picture of the dial's window. All on in the programs; the tests and the frame bench
-// turn them off to compare pictures and costs.
+// outer surfaces, the depth clear outside the watch's screen box, and outside the picture of
+// the dial's window both the date ring and the dial's blending. All on in the programs; the
+// tests and the frame bench turn them off to compare pictures and costs.
 struct FrameShortcutsRecord {
     bool cullBackFaces;
     bool depthClearInBox;
-    bool dateRingInWindow;
+    bool dialWindowOnly;
 };
 extern FrameShortcutsRecord FrameShortcuts;
 

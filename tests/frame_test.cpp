@@ -723,11 +723,12 @@ TEST_F(WatchFrame, CullingHidesNothingThatShows)
     }
 }
 
-// The date ring drawn only under the picture of the dial's window gives the very same picture
-// as the whole ring, since everywhere else the opaque dial replaces it: face-on, tilted until
-// the window is seen past the recess's wall, tumbling and drifting, on days that turn
-// different parts of the ring under the window.
-TEST_F(WatchFrame, DateRingOutsideTheWindowChangesNoPixel)
+// The date ring drawn only under the picture of the dial's window, and the dial blended only
+// from that window's top down, give the very same picture as the whole ring under a wholly
+// blended dial, since everywhere else the opaque dial replaces what lies below it: face-on,
+// tilted until the window is seen past the recess's wall, tumbling and drifting, on days that
+// turn different parts of the ring under the window.
+TEST_F(WatchFrame, DialWindowShortcutsChangeNoPixel)
 {
     const PlacementCase views[] = {
         {"front", false, 0, 0, 0, 0, 0},
@@ -746,9 +747,9 @@ TEST_F(WatchFrame, DateRingOutsideTheWindowChangesNoPixel)
         for (const int day : {1, 16, 31}) {
             SCOPED_TRACE(std::string(c.name) + ", day " + std::to_string(day));
             const Picture inWindow = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, day));
-            FrameShortcuts.dateRingInWindow = false;
+            FrameShortcuts.dialWindowOnly = false;
             const Picture whole = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, day));
-            FrameShortcuts.dateRingInWindow = true;
+            FrameShortcuts.dialWindowOnly = true;
             EXPECT_GT(FindSilhouette(whole).pixels, 2000);
             EXPECT_EQ(CountPixelsOff(inWindow, whole, 0), 0);
         }
