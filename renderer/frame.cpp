@@ -40,12 +40,17 @@ constexpr ModelBox WatchBox = {{-3.40 * ModelScale, -3.40 * ModelScale, -0.02 * 
 // This frame's motion, taken once per frame so that every viewport shows the same watch.
 MotionRecord FramePlacement = InitialMotion;
 
+bool IsEmpty(const PixelBox& box)
+{
+    return box.width <= 0 || box.height <= 0;
+}
+
 // The colour buffer is cleared whole; the depth buffer only where the watch can be, which
 // is all the depth test of this viewport reads.
 void ClearDepthAroundWatch()
 {
     const PixelBox box = FrameShortcuts.depthClearInBox ? WatchScreenBox() : CurrentViewportBox();
-    if (box.width <= 0 || box.height <= 0)
+    if (IsEmpty(box))
         return;
     glScissor(box.x, box.y, box.width, box.height);
     glEnable(GL_SCISSOR_TEST);
@@ -141,11 +146,6 @@ void DrawCaseBack()
     }
 }
 
-bool IsEmpty(const PixelBox& box)
-{
-    return box.width <= 0 || box.height <= 0;
-}
-
 // The picture of the dial's window in this viewport, taken in the date ring's frame: the only
 // place the ring can show and the dial needs blending, since elsewhere the dial is opaque.
 // Empty when the dial has no window; the whole viewport with the shortcut off.
@@ -193,12 +193,13 @@ void CallDialInRows(const PixelBox& whole, int bottom, int top)
 void DrawDial(const PixelBox& window)
 {
     const PixelBox whole = CurrentViewportBox();
-    const int split = IsEmpty(window) ? whole.y : std::clamp(window.y + window.height, whole.y, whole.y + whole.height);
+    const int top = whole.y + whole.height;
+    const int split = IsEmpty(window) ? whole.y : std::clamp(window.y + window.height, whole.y, top);
     ApplyMaterial(TexturedMaterial);
     BindTexture(DialFace);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_SCISSOR_TEST);
-    CallDialInRows(whole, split, whole.y + whole.height);
+    CallDialInRows(whole, split, top);
     glEnable(GL_BLEND);
     CallDialInRows(whole, whole.y, split);
     glDisable(GL_BLEND);

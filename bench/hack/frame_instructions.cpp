@@ -1,8 +1,8 @@
 // Frame work counted in instructions: the native program's frame (DrawFrame and the swap)
 // or a bare frame (clear colour and depth, swap) in a window of our own (1280 x 1024 unless
-// WIDTH and HEIGHT are given), FRAMES times, inside DrawFrames alone. Run under callgrind with the rasteriser on the calling
-// thread, a count is the same from run to run whatever the machine's load, which CPU time on
-// a shared machine is not:
+// WIDTH and HEIGHT are given), FRAMES times, inside DrawFrames alone. Run under callgrind
+// with the rasteriser on the calling thread, a count is the same from run to run whatever the
+// machine's load, which CPU time on a shared machine is not:
 //   LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect=DrawFrames \
 //       build/linux/bench/hack/frame_instructions watch|before|bare [FRAMES [WIDTH HEIGHT]]
 // Without valgrind it prints the CPU time per frame. "before" is the watch with the frame's
@@ -18,6 +18,7 @@
 #include "hack/glx_surface.h"
 #include "renderer/frame.h"
 #include "renderer/gl_api.h"
+#include "renderer/part_lists.h"
 #include "renderer/scene.h"
 #include "settings/settings_record.h"
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     std::printf("%s %dx%d: %.2f ms CPU per frame\n", kind, surface.width, surface.height,
                 (CpuSeconds() - start) * 1000 / frames);
     ReleaseSceneTextures();
+    ReleasePartLists();
     CloseSurface(&surface);
     XCloseDisplay(display);
     return 0;
