@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "renderer/platform.h"
 #include "renderer/texture_images.h"
 #include "shell/saver_handles.h"
 #include "tests/support/pixel_walk.h"

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include "renderer/local_time.h"
+#include "renderer/platform.h"
 
 void RefreshLocalTime()
 {

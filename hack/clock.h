@@ -1,4 +1,4 @@
-// The hack's clocks: local time for the hands (RefreshLocalTime, renderer/local_time.h) and
+// The hack's clocks: local time for the hands (RefreshLocalTime, renderer/platform.h) and
 // monotonic milliseconds for the stopwatch.
 #pragma once
 

@@ -13,6 +13,7 @@
 #include "renderer/frame.h"
 #include "renderer/local_time.h"
 #include "renderer/part_lists.h"
+#include "renderer/platform.h"
 #include "renderer/scene.h"
 #include "renderer/stopwatch.h"
 #include "settings/settings_record.h"

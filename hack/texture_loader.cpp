@@ -4,6 +4,7 @@
 
 #include "hack/bmp_reader.h"
 #include "hack/embedded_pictures.h"
+#include "renderer/platform.h"
 #include "renderer/texture_images.h"
 
 namespace {

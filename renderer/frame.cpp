@@ -15,6 +15,7 @@
 #include "renderer/motion.h"
 #include "renderer/part_lists.h"
 #include "renderer/parts/parts.h"
+#include "renderer/platform.h"
 #include "renderer/scene.h"
 #include "renderer/screen_box.h"
 #include "renderer/stopwatch.h"

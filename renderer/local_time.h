@@ -16,8 +16,6 @@ struct LocalTime {
     uint16_t milliseconds;
 };
 
-// One per process, valid from the saver window's creation on.
+// One per process, valid from the saver window's creation on; the platform's
+// RefreshLocalTime (renderer/platform.h) fills it.
 extern LocalTime LocalTimeRecord;
-
-// Overwrites LocalTimeRecord with the current local time. Provided by the platform.
-void RefreshLocalTime();

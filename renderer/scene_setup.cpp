@@ -9,6 +9,7 @@
 #include "renderer/lighting.h"
 #include "renderer/materials.h"
 #include "renderer/part_lists.h"
+#include "renderer/platform.h"
 #include "renderer/texture_images.h"
 #include "renderer/viewports.h"
 #include "settings/settings_record.h"

@@ -1,6 +1,6 @@
 // The five pictures of the watch as RGBA texture images, and their upload to GL.
-// Platform-free: the slots, the conversion and the upload are shared; the loader that reads
-// the pictures is provided by the platform.
+// Platform-free: the slots, the conversion and the upload are shared; the platform's
+// LoadTextureImages (renderer/platform.h) reads the pictures into the slots.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +17,6 @@ struct TextureSlot {
 
 // In loading and upload order.
 extern TextureSlot TextureSlots[TextureSlotCount];
-
-// Fills the five image buffers from the program's pictures; a picture that cannot be
-// loaded leaves its buffer as it was. Provided by the platform.
-void LoadTextureImages();
 
 // Turns one picture's pixels (32-bit B, G, R, x; top row first, size * size) into the
 // slot layout: R, G, B, A texels, bottom row first, alpha 255 but for key texels.

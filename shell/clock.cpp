@@ -1,5 +1,6 @@
 // Reads the Windows local clock into the snapshot.
 #include "renderer/local_time.h"
+#include "renderer/platform.h"
 
 #include <windows.h>
 

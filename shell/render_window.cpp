@@ -6,6 +6,7 @@
 #include "host/saver_host.h"
 #include "renderer/frame.h"
 #include "renderer/local_time.h"
+#include "renderer/platform.h"
 #include "renderer/redraw.h"
 #include "renderer/scene.h"
 #include "renderer/stopwatch.h"

@@ -4,6 +4,7 @@
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "renderer/local_time.h"
+#include "renderer/platform.h"
 #include "renderer/scene.h"
 #include "renderer/stopwatch.h"
 #include "settings/settings_store.h"

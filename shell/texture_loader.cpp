@@ -1,6 +1,7 @@
 // The Windows texture loader: reads each of the five bitmap resources in one GetDIBits call
 // through a memory device context compatible with the saver window, and converts it into
 // its texture slot.
+#include "renderer/platform.h"
 #include "renderer/texture_images.h"
 
 #include <windows.h>

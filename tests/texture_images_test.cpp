@@ -1,6 +1,7 @@
 // The texture loader: the conversion rules on pictures made here, the real loader on bitmap
 // resources swapped into a copy of this program, the real pictures against the per-pixel walk,
 // and the upload into a real GL context with a frame read back.
+#include "renderer/platform.h"
 #include "renderer/texture_images.h"
 
 #include <windows.h>
