@@ -1,6 +1,6 @@
 # The native Linux build: the shared renderer library (renderer/CMakeLists.txt), the
-# XScreenSaver hack in hack/, its tests in tests/hack/, its bench in bench/hack/, install
-# rules and a DEB package.
+# XScreenSaver hack in hack/, the renderer's tests in tests/ and the hack's in tests/hack/,
+# its bench in bench/hack/, install rules and a DEB package.
 # KV27_SANITIZE builds everything with AddressSanitizer and UBSan (the linux-asan preset).
 option(KV27_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
@@ -18,5 +18,5 @@ add_subdirectory(bench/hack)
 
 include(CTest)
 if(BUILD_TESTING)
-    add_subdirectory(tests/hack)
+    add_subdirectory(tests)
 endif()

@@ -4,10 +4,7 @@
 
 #include <windows.h>
 
-// 16 bits of depth are plenty between the near plane at 1 and the far one at 20, where the
-// watch's closest layers lie 0.02 apart at a distance of about 5 (steps of about 0.0004), and
-// clearing and testing them costs software GL less than 24.
-constexpr BYTE SaverDepthBits = 16;
+#include "renderer/depth_buffer.h"
 
 // Double-buffered 24-bit RGBA on a window, with the given depth and alpha bits.
 constexpr PIXELFORMATDESCRIPTOR PixelFormatRequest(BYTE depthBits = SaverDepthBits, BYTE alphaBits = 0)

@@ -2,9 +2,6 @@
 // the time and the stopwatch say, the date shows through the dial's window, each setting
 // changes the picture as it should and nothing else, a frame leaves the GL state as it found
 // it, and the motion gives the same picture however long the run.
-#include <windows.h>
-
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +14,10 @@
 
 #include "renderer/date_window.h"
 #include "renderer/frame.h"
+#include "renderer/gl_api.h"
 #include "renderer/motion.h"
 #include "renderer/parts/parts.h"
+#include "renderer/platform.h"
 #include "renderer/redraw.h"
 #include "renderer/scene.h"
 #include "renderer/texture_images.h"
@@ -565,16 +564,18 @@ TEST_F(WatchFrame, FirstFrameTakesStepsFromSpeedRefreshesTimeAndTurnsByHalfADegr
 {
     MotionCase first = {50, 2, true, 1};
     Open(256, MotionSettings(first));
+    // The clock as the platform reads it, just before and just after the frame.
+    RefreshLocalTime();
+    const LocalTime before = LocalTimeRecord;
     LocalTimeRecord = WatchTime(99, 99, 99, 0);
-    SYSTEMTIME before, after;
-    GetLocalTime(&before);
     DrawFrame();
-    GetLocalTime(&after);
-    const Picture drawn = ReadPicture();
     const LocalTime drawnAt = LocalTimeRecord;
+    RefreshLocalTime();
+    const LocalTime after = LocalTimeRecord;
+    const Picture drawn = ReadPicture();
     // Drawn at the time of the frame: the clock as read just before or just after it.
-    const auto sameMinute = [&](const SYSTEMTIME& clock) {
-        return drawnAt.day == clock.wDay && drawnAt.hour == clock.wHour && drawnAt.minute == clock.wMinute;
+    const auto sameMinute = [&](const LocalTime& clock) {
+        return drawnAt.day == clock.day && drawnAt.hour == clock.hour && drawnAt.minute == clock.minute;
     };
     EXPECT_TRUE(sameMinute(before) || sameMinute(after));
 
@@ -769,7 +770,7 @@ TEST(DialWindow, FoundAroundTheTexelsTheDateRingShowsThrough)
         int column, row;  // the one transparent texel, or -1
         bool any;
         double left, bottom;  // of the box, in texels from the dial's lower left
-        double width, height;
+        int width, height;
     } cases[] = {
         {"one texel inside", 100, 40, true, 99, 39, 3, 3},
         {"at the left edge", 0, 40, true, 0, 0, size, size},

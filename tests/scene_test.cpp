@@ -1,10 +1,6 @@
 // Scene setup under real GL: the projection and camera for any window shape, the light
 // scaled by Helligkeit, the fixed state it leaves, the five textures and seven part lists
 // it makes (and, when run again, replaces), and lists that keep the state between parts.
-#include <windows.h>
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +11,7 @@
 #include <vector>
 
 #include "renderer/frame.h"
+#include "renderer/gl_api.h"
 #include "renderer/motion.h"
 #include "renderer/part_lists.h"
 #include "renderer/parts/parts.h"

@@ -1,10 +1,9 @@
 // The state checks, as gtest expectations in the calling test.
 #include "support/gl_state_checks.h"
 
-#include <windows.h>
-
-#include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include "renderer/gl_api.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 
 #include "shell/pixel_format.h"
+#include "shell/saver_handles.h"
+#include "support/back_buffer.h"
 
 namespace {
 
@@ -86,12 +88,11 @@ void CloseGlTestWindow()
 
 std::vector<uint8_t> ReadBackBuffer()
 {
-    std::vector<uint8_t> pixels(static_cast<size_t>(GlTestWindow.width) * GlTestWindow.height * 4);
-    if (!GlTestWindow.glContext || pixels.empty())
-        return pixels;
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, GlTestWindow.width, GlTestWindow.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    return ReadBackPixels(GlTestWindow.glContext != nullptr, GlTestWindow.width, GlTestWindow.height);
+}
+
+void UseOwnPictures()
+{
+    SaverInstanceHandle = GetModuleHandleA(nullptr);
+    SaverWindowHandle = nullptr;
 }

@@ -1,15 +1,10 @@
 // The scene test window shared by the renderer's tests, and the projection of dial points.
 #include "support/watch_pictures.h"
 
-#include <windows.h>
-
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include "renderer/frame.h"
+#include "renderer/gl_api.h"
 #include "renderer/part_lists.h"
 #include "renderer/scene.h"
-#include "shell/saver_handles.h"
 #include "support/gl_test_window.h"
 
 // Window coordinates of (x, y, z) under modelview, with the scene's projection and viewport.
@@ -26,8 +21,7 @@ ScreenPoint ProjectPoint(const GLdouble* modelview, double x, double y, double z
 
 bool OpenSceneWindow(int depthBits)
 {
-    SaverInstanceHandle = GetModuleHandleA(nullptr);
-    SaverWindowHandle = nullptr;
+    UseOwnPictures();
     return OpenGlTestWindow(SceneWindowSize, SceneWindowSize, depthBits);
 }
 

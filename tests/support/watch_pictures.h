@@ -3,10 +3,10 @@
 // the screen; the measures by which tests compare pictures come with picture_measures.h.
 #pragma once
 
+#include "renderer/depth_buffer.h"
 #include "renderer/local_time.h"
 #include "renderer/stopwatch.h"
 #include "settings/settings_record.h"
-#include "shell/pixel_format.h"
 #include "support/picture_measures.h"
 
 // The largest picture a test draws. One window serves a whole test program: under Wine

@@ -1,0 +1,64 @@
+// When a frame is worth drawing: always while the watch turns or drifts and before the first
+// frame; for a still watch only when the second, the minute, the hour, the day or a
+// stopwatch count it shows has moved on, never for the milliseconds or the month alone.
+#include "renderer/redraw.h"
+
+#include <gtest/gtest.h>
+
+#include "renderer/local_time.h"
+#include "renderer/stopwatch.h"
+#include "settings/settings_record.h"
+
+namespace {
+
+struct RedrawCase {
+    const char* name;
+    int32_t rotation, translation;
+    bool drawnBefore;
+    void (*change)();  // what happened since the last frame drawn
+    bool wouldChange;
+};
+
+void Nothing() {}
+void NextMillisecond() { LocalTimeRecord.milliseconds = 999; }
+void NextMonth() { LocalTimeRecord.month = 6; }
+void NextSecond() { LocalTimeRecord.second = 38; }
+void NextMinute() { LocalTimeRecord.minute = 9; }
+void NextHour() { LocalTimeRecord.hour = 11; }
+void NextDay() { LocalTimeRecord.day = 23; }
+void NextTick() { StopwatchState.tickCount = 1; }
+void NextStopwatchMinute() { StopwatchState.minuteCount = 1; }
+
+TEST(FrameWouldChange, OnlyWhatThePictureShowsCounts)
+{
+    const RedrawCase cases[] = {
+        {"still, nothing drawn yet", 0, 0, false, Nothing, true},
+        {"still, nothing moved", 0, 0, true, Nothing, false},
+        {"still, a millisecond", 0, 0, true, NextMillisecond, false},
+        {"still, the month", 0, 0, true, NextMonth, false},
+        {"still, a second", 0, 0, true, NextSecond, true},
+        {"still, a minute", 0, 0, true, NextMinute, true},
+        {"still, an hour", 0, 0, true, NextHour, true},
+        {"still, a day", 0, 0, true, NextDay, true},
+        {"still, a stopwatch tick", 0, 0, true, NextTick, true},
+        {"still, a stopwatch minute", 0, 0, true, NextStopwatchMinute, true},
+        {"turning, nothing moved", 1, 0, true, Nothing, true},
+        {"drifting, nothing moved", 0, 1, true, Nothing, true},
+        {"any other non-zero value turns", -7, 0, true, Nothing, true},
+    };
+    for (const RedrawCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaverSettings = DefaultSettings();
+        SaverSettings.Rotation = c.rotation;
+        SaverSettings.Translation = c.translation;
+        LocalTimeRecord = {2024, 5, 3, 22, 10, 8, 37, 120};
+        StopwatchState = {0, 0};
+        PictureState lastDrawn = CurrentPictureState();
+        lastDrawn.drawn = c.drawnBefore;
+        c.change();
+        EXPECT_EQ(FrameWouldChange(lastDrawn), c.wouldChange);
+    }
+    SaverSettings = DefaultSettings();
+}
+
+} // namespace
