@@ -11,6 +11,7 @@
 
 #include "renderer/platform.h"
 #include "renderer/texture_images.h"
+#include "resources/texture_bitmaps.h"
 #include "shell/saver_handles.h"
 #include "tests/support/pixel_walk.h"
 
@@ -53,8 +54,11 @@ Timing TimeRuns(int runs, Conversion convert)
 std::vector<std::vector<uint8_t>> WalkAllPictures()
 {
     std::vector<std::vector<uint8_t>> images;
-    for (const TextureSlot& slot : TextureSlots)
-        images.push_back(WalkPicturePixels(SaverInstanceHandle, SaverWindowHandle, slot.bitmapId, slot.size, slot.keyed));
+    for (int index = 0; index < TextureSlotCount; ++index) {
+        const TextureSlot& slot = TextureSlots[index];
+        images.push_back(WalkPicturePixels(SaverInstanceHandle, SaverWindowHandle,
+                                           TextureBitmapId(static_cast<TextureSlotIndex>(index)), slot.size, slot.keyed));
+    }
     return images;
 }
 

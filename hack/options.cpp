@@ -12,7 +12,7 @@ namespace {
 struct SettingOption {
     const char* name;                     // without the leading dashes
     int32_t SaverSettingsRecord::*field;
-    const char* const* choices;           // radio groups: one word per value from the minimum up
+    const char* const* choices;           // choices: one word per value from the minimum up
     const char* help;
 };
 
@@ -32,10 +32,7 @@ const SettingOption SettingOptions[SettingCount] = {
 
 const SettingDescriptor& DescriptorOf(const SettingOption& option)
 {
-    for (const SettingDescriptor& setting : SettingTable)
-        if (setting.field == option.field)
-            return setting;
-    std::abort();  // every option names a field of the table
+    return SettingOf(option.field);
 }
 
 const SettingOption* FindOption(const std::string& name)
@@ -81,7 +78,7 @@ bool ApplyValue(const SettingOption& option, const char* value, SaverSettingsRec
 {
     const SettingDescriptor& setting = DescriptorOf(option);
     const std::string flag = std::string("--") + option.name;
-    if (setting.control == SettingControl::RadioGroup) {
+    if (setting.kind == SettingKind::Choice) {
         for (int32_t choice = setting.minimum; choice <= setting.maximum; ++choice)
             if (std::strcmp(value, option.choices[choice - setting.minimum]) == 0) {
                 settings->*option.field = choice;
@@ -133,7 +130,7 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions* options, s
         const SettingOption* option = FindOption(name);
         const SettingOption* negated = name.compare(0, 3, "no-") == 0 ? FindOption(name.substr(3)) : nullptr;
         const bool takesValue = name == "window-id" || name == "delay" ||
-                                (option && DescriptorOf(*option).control != SettingControl::CheckBox);
+                                (option && DescriptorOf(*option).kind != SettingKind::Flag);
         if (takesValue && i + 1 >= argc) {
             *error = "--" + name + " needs a value";
             return false;
@@ -160,9 +157,9 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions* options, s
             // Accepted for XScreenSaver's sake; the frame rate is not shown.
         } else if (name == "help") {
             options->help = true;
-        } else if (option && DescriptorOf(*option).control == SettingControl::CheckBox) {
+        } else if (option && DescriptorOf(*option).kind == SettingKind::Flag) {
             options->settings.*option->field = DescriptorOf(*option).maximum;
-        } else if (negated && DescriptorOf(*negated).control == SettingControl::CheckBox) {
+        } else if (negated && DescriptorOf(*negated).kind == SettingKind::Flag) {
             options->settings.*negated->field = DescriptorOf(*negated).minimum;
         } else if (option) {
             if (!ApplyValue(*option, value, &options->settings, error))
@@ -180,14 +177,14 @@ std::string UsageLine()
     std::string line = "usage: orvik-kv27 [--window | --root | --window-id ID] [--delay USECS] [--fps] [--help]";
     for (const SettingOption& option : SettingOptions) {
         const SettingDescriptor& setting = DescriptorOf(option);
-        switch (setting.control) {
-        case SettingControl::CheckBox:
+        switch (setting.kind) {
+        case SettingKind::Flag:
             line += std::string(" [--") + (setting.defaultValue == setting.maximum ? "no-" : "") + option.name + "]";
             break;
-        case SettingControl::RadioGroup:
+        case SettingKind::Choice:
             line += std::string(" [--") + option.name + " " + ChoiceList(option, "|") + "]";
             break;
-        case SettingControl::ScrollBar:
+        case SettingKind::Range:
             line += std::string(" [--") + option.name + " " + std::to_string(setting.minimum) + "-" +
                     std::to_string(setting.maximum) + "]";
             break;
@@ -209,16 +206,16 @@ std::string HelpText()
         const SettingDescriptor& setting = DescriptorOf(option);
         std::string left = std::string("--") + option.name;
         std::string right = option.help;
-        switch (setting.control) {
-        case SettingControl::CheckBox:
+        switch (setting.kind) {
+        case SettingKind::Flag:
             left = std::string("--[no-]") + option.name;
             right += setting.defaultValue == setting.maximum ? " (default on)" : " (default off)";
             break;
-        case SettingControl::RadioGroup:
+        case SettingKind::Choice:
             left += " " + ChoiceList(option, "|");
             right += " (default " + std::string(option.choices[setting.defaultValue - setting.minimum]) + ")";
             break;
-        case SettingControl::ScrollBar:
+        case SettingKind::Range:
             left += " N";
             right += ", " + std::to_string(setting.minimum) + " to " + std::to_string(setting.maximum) +
                      " (default " + std::to_string(setting.defaultValue) + ")";

@@ -6,6 +6,7 @@
 #include "hack/embedded_pictures.h"
 #include "renderer/platform.h"
 #include "renderer/texture_images.h"
+#include "resources/texture_bitmaps.h"
 
 namespace {
 
@@ -22,11 +23,12 @@ const EmbeddedPicture* FindPicture(int bitmapId)
 
 // Converts one slot's picture; a picture that is missing, unreadable or of another size
 // leaves the buffer alone.
-bool LoadSlot(TextureSlot& slot, std::string* error)
+bool LoadSlot(TextureSlotIndex index, std::string* error)
 {
-    const EmbeddedPicture* file = FindPicture(slot.bitmapId);
+    TextureSlot& slot = TextureSlots[index];
+    const EmbeddedPicture* file = FindPicture(TextureBitmapId(index));
     if (!file) {
-        *error = "no picture for bitmap " + std::to_string(slot.bitmapId);
+        *error = "no picture for bitmap " + std::to_string(TextureBitmapId(index));
         return false;
     }
     BmpPicture picture{};
@@ -51,8 +53,8 @@ bool LoadEmbeddedPictures(std::string* error)
 {
     bool all = true;
     std::string problem;
-    for (TextureSlot& slot : TextureSlots)
-        if (!LoadSlot(slot, &problem) && all) {
+    for (int index = 0; index < TextureSlotCount; ++index)
+        if (!LoadSlot(static_cast<TextureSlotIndex>(index), &problem) && all) {
             *error = problem;
             all = false;
         }

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "resources/resource_ids.h"
+
 // Provided by the program.
 LRESULT WINAPI SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -11,7 +13,7 @@ BOOL WINAPI DialogClassHook(HANDLE instance);
 // Provided by the host: default saver handling, closing on input and hiding the cursor.
 LRESULT WINAPI SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Dialog 2003, the configuration dialog the host runs.
-constexpr int ConfigDialogId = 2003;
-// Icon 100, the saver window class's icon.
-constexpr int SaverIconId = 100;
+// The configuration dialog the host runs.
+constexpr int ConfigDialogId = IDD_CONFIG;
+// The saver window class's icon.
+constexpr int SaverIconId = IDI_SAVER;

@@ -23,9 +23,11 @@ constexpr uint8_t KeyTexel[4] = {64, 64, 64, 0};
 } // namespace
 
 TextureSlot TextureSlots[TextureSlotCount] = {
-    {110, 256, true, DialPixels, 0},  {111, 256, false, TachymeterPixels, 0},
-    {160, 256, false, DatePixels, 0}, {159, 256, false, BackPixels, 0},
-    {158, 128, false, SidePixels, 0},
+    {256, true, DialPixels, 0},         // DialFace
+    {256, false, TachymeterPixels, 0},  // TachymeterRing
+    {256, false, DatePixels, 0},        // DateRing
+    {256, false, BackPixels, 0},        // CaseBack
+    {128, false, SidePixels, 0},        // CaseSide
 };
 
 void ConvertPicturePixels(const uint8_t* bgrxTopDown, int size, bool keyed, uint8_t* rgbaBottomUp)

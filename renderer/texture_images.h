@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+// Each platform's loader knows where a slot's picture comes from (resources/texture_bitmaps.h).
 enum TextureSlotIndex { DialFace, TachymeterRing, DateRing, CaseBack, CaseSide, TextureSlotCount };
 
 struct TextureSlot {
-    int bitmapId;              // bitmap resource number (resources/resource_ids.h)
     int size;                  // texels along each side (square)
     bool keyed;                // exact (0, 255, 0) becomes transparent grey
     uint8_t* pixels;           // size * size RGBA texels, bottom row first; zero until loaded

@@ -1,7 +1,9 @@
-// The configuration dialog's procedure (template 2003): shows each stored setting in its
+// The configuration dialog's procedure (template IDD_CONFIG): shows each stored setting in its
 // control, copies every change into SaverSettings at once, and ends by saving, cancelling or
-// deleting the key. Which control shows which setting comes from SettingTable alone.
+// deleting the key. Which control shows which setting comes from SettingControls alone, and
+// how it shows it from the setting's kind.
 #include "host/saver_host.h"
+#include "settings/dialog_controls.h"
 #include "settings/dialog_ids.h"
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
@@ -19,7 +21,7 @@ int32_t& FieldOf(const SettingDescriptor& setting)
     return SaverSettings.*setting.field;
 }
 
-// A radio group has one button per value from minimum to maximum, from controlId on.
+// A choice has one radio button per value from minimum to maximum, from its controlId on.
 int RadioButtonCount(const SettingDescriptor& setting)
 {
     return setting.maximum - setting.minimum + 1;
@@ -34,37 +36,38 @@ bool EnablesRadioGroups(const SettingDescriptor& setting)
 void EnableRadioGroups(HWND dialog, bool enabled)
 {
     for (const SettingDescriptor& setting : SettingTable)
-        if (setting.control == SettingControl::RadioGroup)
+        if (setting.kind == SettingKind::Choice)
             for (int i = 0; i < RadioButtonCount(setting); ++i)
-                EnableWindow(GetDlgItem(dialog, setting.controlId + i), enabled);
+                EnableWindow(GetDlgItem(dialog, ControlOf(setting).controlId + i), enabled);
 }
 
 // The bar's thumb and the number beside it; the number unsigned, so -1 reads 4294967295.
 void ShowScrollValue(HWND dialog, const SettingDescriptor& setting)
 {
-    SetScrollPos(GetDlgItem(dialog, setting.controlId), SB_CTL, FieldOf(setting), TRUE);
-    SetDlgItemInt(dialog, setting.numberId, static_cast<UINT>(FieldOf(setting)), FALSE);
+    const SettingControl& control = ControlOf(setting);
+    SetScrollPos(GetDlgItem(dialog, control.controlId), SB_CTL, FieldOf(setting), TRUE);
+    SetDlgItemInt(dialog, control.numberId, static_cast<UINT>(FieldOf(setting)), FALSE);
 }
 
 // Puts a setting into its control as it stands, out-of-range values included.
 void ShowSetting(HWND dialog, const SettingDescriptor& setting)
 {
     const int32_t value = FieldOf(setting);
-    switch (setting.control) {
-    case SettingControl::CheckBox:
-        SendDlgItemMessageA(dialog, setting.controlId, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    const int controlId = ControlOf(setting).controlId;
+    switch (setting.kind) {
+    case SettingKind::Flag:
+        SendDlgItemMessageA(dialog, controlId, BM_SETCHECK, static_cast<WPARAM>(value), 0);
         if (EnablesRadioGroups(setting))
             EnableRadioGroups(dialog, value != 0);
         break;
-    case SettingControl::ScrollBar:
-        SetScrollRange(GetDlgItem(dialog, setting.controlId), SB_CTL, setting.minimum, setting.maximum, TRUE);
+    case SettingKind::Range:
+        SetScrollRange(GetDlgItem(dialog, controlId), SB_CTL, setting.minimum, setting.maximum, TRUE);
         ShowScrollValue(dialog, setting);
         break;
-    case SettingControl::RadioGroup:
+    case SettingKind::Choice:
         // A value without a button of its own selects none.
         if (value >= setting.minimum && value <= setting.maximum)
-            SendDlgItemMessageA(dialog, setting.controlId + (value - setting.minimum), BM_SETCHECK,
-                                BST_CHECKED, 0);
+            SendDlgItemMessageA(dialog, controlId + (value - setting.minimum), BM_SETCHECK, BST_CHECKED, 0);
         break;
     }
 }
@@ -106,16 +109,16 @@ void OnDeleteSettings(HWND dialog)
 // A click on a check box or radio button goes into its setting at once.
 void OnSettingClicked(HWND dialog, const SettingDescriptor& setting, int controlId)
 {
-    switch (setting.control) {
-    case SettingControl::CheckBox:
+    switch (setting.kind) {
+    case SettingKind::Flag:
         FieldOf(setting) = static_cast<int32_t>(SendDlgItemMessageA(dialog, controlId, BM_GETCHECK, 0, 0));
         if (EnablesRadioGroups(setting))
             EnableRadioGroups(dialog, FieldOf(setting) != 0);
         break;
-    case SettingControl::RadioGroup:
-        FieldOf(setting) = setting.minimum + (controlId - setting.controlId);
+    case SettingKind::Choice:
+        FieldOf(setting) = setting.minimum + (controlId - ControlOf(setting).controlId);
         break;
-    case SettingControl::ScrollBar:
+    case SettingKind::Range:
         break;  // scroll bars speak through WM_HSCROLL
     }
 }
@@ -150,9 +153,9 @@ int32_t ScrolledValue(const SettingDescriptor& setting, int code, int thumbPosit
     case SB_LINERIGHT:
         return static_cast<int32_t>(value + 1);
     case SB_PAGELEFT:
-        return static_cast<int32_t>(value - static_cast<uint32_t>(setting.pageStep));
+        return static_cast<int32_t>(value - static_cast<uint32_t>(ControlOf(setting).pageStep));
     case SB_PAGERIGHT:
-        return static_cast<int32_t>(value + static_cast<uint32_t>(setting.pageStep));
+        return static_cast<int32_t>(value + static_cast<uint32_t>(ControlOf(setting).pageStep));
     case SB_THUMBTRACK:
         return thumbPosition;
     default:
@@ -163,7 +166,7 @@ int32_t ScrolledValue(const SettingDescriptor& setting, int code, int thumbPosit
 void OnHScroll(HWND dialog, HWND scrollBar, int code, int thumbPosition)
 {
     const SettingDescriptor* setting = FindSettingByControl(GetDlgCtrlID(scrollBar));
-    if (setting && setting->control == SettingControl::ScrollBar) {
+    if (setting && setting->kind == SettingKind::Range) {
         int32_t value = ScrolledValue(*setting, code, thumbPosition);
         if (value < setting->minimum)
             value = setting->minimum;

@@ -1,5 +1,5 @@
-// Control ids of the configuration dialog (template 2003). Plain defines: windres reads this
-// too. The settings table (settings_record.cpp) names the same ids for the controls it drives.
+// Control ids of the configuration dialog (template IDD_CONFIG). Plain defines: windres reads this
+// too. The dialog's table of controls (dialog_controls.cpp) names them for the settings.
 #pragma once
 
 #define IDC_DELETE_SETTINGS   1003

@@ -1,27 +1,18 @@
 // The settings table and the process-wide settings record.
 #include "settings/settings_record.h"
 
-#include "settings/dialog_ids.h"
+#include <cstdlib>
 
 const SettingDescriptor SettingTable[SettingCount] = {
-    // name            field                                default  min  max  control
-    //     control id          number id              page step
-    {"Stopuhr",       &SaverSettingsRecord::Stopuhr,        0,       0,   1,   SettingControl::CheckBox,
-         IDC_STOPUHR,        0,                     0},
-    {"Speed",         &SaverSettingsRecord::Speed,          50,      10,  100, SettingControl::ScrollBar,
-         IDC_SPEED_BAR,      IDC_SPEED_NUMBER,      5},
-    {"Helligkeit",    &SaverSettingsRecord::Helligkeit,     100,     10,  190, SettingControl::ScrollBar,
-         IDC_HELLIGKEIT_BAR, IDC_HELLIGKEIT_NUMBER, 10},
-    {"Translation",   &SaverSettingsRecord::Translation,    0,       0,   1,   SettingControl::CheckBox,
-         IDC_TRANSLATION,    0,                     0},
-    {"Rotation",      &SaverSettingsRecord::Rotation,       1,       0,   1,   SettingControl::CheckBox,
-         IDC_ROTATION,       0,                     0},
-    {"Rotationsart",  &SaverSettingsRecord::Rotationsart,   2,       1,   2,   SettingControl::RadioGroup,
-         IDC_TAUMELN,        0,                     0},
-    {"DeckelTextur",  &SaverSettingsRecord::DeckelTextur,   0,       0,   1,   SettingControl::CheckBox,
-         IDC_DECKELTEXTUR,   0,                     0},
-    {"Bedienknoepfe", &SaverSettingsRecord::Bedienknoepfe,  0,       0,   1,   SettingControl::CheckBox,
-         IDC_BEDIENKNOEPFE,  0,                     0},
+    // name            field                                kind                  default  min  max
+    {"Stopuhr",       &SaverSettingsRecord::Stopuhr,        SettingKind::Flag,    0,       0,   1},
+    {"Speed",         &SaverSettingsRecord::Speed,          SettingKind::Range,   50,      10,  100},
+    {"Helligkeit",    &SaverSettingsRecord::Helligkeit,     SettingKind::Range,   100,     10,  190},
+    {"Translation",   &SaverSettingsRecord::Translation,    SettingKind::Flag,    0,       0,   1},
+    {"Rotation",      &SaverSettingsRecord::Rotation,       SettingKind::Flag,    1,       0,   1},
+    {"Rotationsart",  &SaverSettingsRecord::Rotationsart,   SettingKind::Choice,  2,       1,   2},
+    {"DeckelTextur",  &SaverSettingsRecord::DeckelTextur,   SettingKind::Flag,    0,       0,   1},
+    {"Bedienknoepfe", &SaverSettingsRecord::Bedienknoepfe,  SettingKind::Flag,    0,       0,   1},
 };
 
 SaverSettingsRecord DefaultSettings()
@@ -34,14 +25,10 @@ SaverSettingsRecord DefaultSettings()
 
 SaverSettingsRecord SaverSettings = DefaultSettings();
 
-const SettingDescriptor* FindSettingByControl(int controlId)
+const SettingDescriptor& SettingOf(int32_t SaverSettingsRecord::*field)
 {
-    for (const SettingDescriptor& setting : SettingTable) {
-        const int last = setting.control == SettingControl::RadioGroup
-                             ? setting.controlId + (setting.maximum - setting.minimum)
-                             : setting.controlId;
-        if (controlId >= setting.controlId && controlId <= last)
-            return &setting;
-    }
-    return nullptr;
+    for (const SettingDescriptor& setting : SettingTable)
+        if (setting.field == field)
+            return setting;
+    std::abort();  // every field has its row
 }

@@ -1,5 +1,5 @@
 // The eight user settings of the saver: the record every part of the program reads,
-// and the one table that describes them (registry name, default, dialog control).
+// and the one table that says what each is (registry name, kind, default, limits).
 // Platform-free: the renderer reads this record too.
 #pragma once
 
@@ -19,23 +19,21 @@ struct SaverSettingsRecord {
 // One per process; holds the defaults from process start.
 extern SaverSettingsRecord SaverSettings;
 
-// How the configuration dialog shows a setting.
-enum class SettingControl {
-    CheckBox,     // check state of controlId
-    ScrollBar,    // thumb of scroll bar controlId, number in numberId
-    RadioGroup,   // one button per value from minimum to maximum, from controlId on
+// What a setting is, which decides how each front end offers it (the dialog's controls,
+// the hack's options and its settings description).
+enum class SettingKind {
+    Flag,    // off at 0, on at any other value; 1 when switched on
+    Range,   // a number from minimum to maximum
+    Choice,  // one of the values minimum to maximum, each a way of doing the same thing
 };
 
 struct SettingDescriptor {
     const char* name;                      // registry value name, the field's own name
     int32_t SaverSettingsRecord::*field;
+    SettingKind kind;
     int32_t defaultValue;
-    int32_t minimum;                       // range the dialog offers
-    int32_t maximum;
-    SettingControl control;
-    int controlId;
-    int numberId;                          // scroll bars only, else 0
-    int32_t pageStep;                      // scroll bars only, else 0
+    int32_t minimum;                       // a range's limits, a choice's first and last value;
+    int32_t maximum;                       // a flag's 0 and 1
 };
 
 // In the order every registry operation handles the settings.
@@ -45,6 +43,5 @@ extern const SettingDescriptor SettingTable[SettingCount];
 // The record with every field at its default.
 SaverSettingsRecord DefaultSettings();
 
-// The setting a dialog control shows (its check box, its scroll bar or any of its radio
-// buttons), or null.
-const SettingDescriptor* FindSettingByControl(int controlId);
+// The table's row for a field of the record.
+const SettingDescriptor& SettingOf(int32_t SaverSettingsRecord::*field);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "resources/texture_bitmaps.h"
 #include "shell/saver_handles.h"
 
 namespace {
@@ -51,9 +52,10 @@ std::vector<uint8_t> CutSquare(const std::vector<uint8_t>& picture, int width, i
 }
 
 // Converts one slot's bitmap; a bitmap that is missing or unreadable leaves the buffer alone.
-void LoadSlot(TextureSlot& slot, HDC memoryContext)
+void LoadSlot(TextureSlotIndex index, HDC memoryContext)
 {
-    HBITMAP bitmap = LoadBitmapA(SaverInstanceHandle, MAKEINTRESOURCEA(slot.bitmapId));
+    TextureSlot& slot = TextureSlots[index];
+    HBITMAP bitmap = LoadBitmapA(SaverInstanceHandle, MAKEINTRESOURCEA(TextureBitmapId(index)));
     if (!bitmap)
         return;
     int width = 0;
@@ -74,8 +76,8 @@ void LoadTextureImages()
 {
     HDC windowContext = GetDC(SaverWindowHandle);
     HDC memoryContext = CreateCompatibleDC(windowContext);
-    for (TextureSlot& slot : TextureSlots)
-        LoadSlot(slot, memoryContext);
+    for (int index = 0; index < TextureSlotCount; ++index)
+        LoadSlot(static_cast<TextureSlotIndex>(index), memoryContext);
     DeleteDC(memoryContext);
     ReleaseDC(SaverWindowHandle, windowContext);
 }

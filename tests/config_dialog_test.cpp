@@ -2,6 +2,7 @@
 // messages from a thread timer inside its loop, against the Wine prefix's real registry.
 // Every test starts without the settings key and removes what it made.
 #include "host/saver_host.h"
+#include "settings/dialog_controls.h"
 #include "settings/dialog_ids.h"
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
@@ -301,15 +302,16 @@ TEST_F(ConfigDialog, ScrollStepsFromTheStoredValueThenClamps)
 {
     for (const ScrollCase& c : ScrollCases) {
         const SettingDescriptor& setting = *FindSettingByControl(c.barId);
+        const SettingControl& control = ControlOf(setting);
         SCOPED_TRACE(std::string(setting.name) + " stored " + std::to_string(c.stored) + ", code " +
                      std::to_string(c.code) + ", thumb " + std::to_string(c.thumb));
         StoreValue(setting.name, c.stored);
         const INT_PTR result = RunConfigDialog(DialogView::Unshown, [&](HWND dialog) {
-            EXPECT_EQ(ItemText(dialog, setting.numberId), c.shown);
+            EXPECT_EQ(ItemText(dialog, control.numberId), c.shown);
             EXPECT_EQ(ScrollPosition(dialog, c.barId),
                       std::clamp(static_cast<int32_t>(c.stored), setting.minimum, setting.maximum));
             Scroll(dialog, c.barId, c.code, c.thumb);
-            EXPECT_EQ(ItemText(dialog, setting.numberId), std::to_string(c.after));
+            EXPECT_EQ(ItemText(dialog, control.numberId), std::to_string(c.after));
             EXPECT_EQ(ScrollPosition(dialog, c.barId), c.after);
             EXPECT_EQ(SaverSettings.*setting.field, c.after);
             Click(dialog, IDOK);
@@ -410,7 +412,7 @@ TEST_F(ConfigDialog, RotationOffDisablesTheRadioButtonsButKeepsTheSelection)
 TEST_F(ConfigDialog, ClicksGoIntoTheSettingsAtOnce)
 {
     for (const SettingDescriptor& setting : SettingTable)
-        if (setting.control == SettingControl::CheckBox)
+        if (setting.kind == SettingKind::Flag)
             StoreValue(setting.name, 7);
     StoreValue("Rotationsart", 3);
     const INT_PTR result = RunConfigDialog(DialogView::Unshown, [](HWND dialog) {
@@ -423,20 +425,20 @@ TEST_F(ConfigDialog, ClicksGoIntoTheSettingsAtOnce)
         EXPECT_EQ(SaverSettings.Rotationsart, 1);
         // Shown checked from 7, a click clears the box, the next sets it: 0, then 1.
         for (const SettingDescriptor& setting : SettingTable) {
-            if (setting.control != SettingControl::CheckBox)
+            if (setting.kind != SettingKind::Flag)
                 continue;
             SCOPED_TRACE(setting.name);
             EXPECT_EQ(SaverSettings.*setting.field, 7);
-            Click(dialog, setting.controlId);
+            Click(dialog, ControlOf(setting).controlId);
             EXPECT_EQ(SaverSettings.*setting.field, 0);
-            Click(dialog, setting.controlId);
+            Click(dialog, ControlOf(setting).controlId);
             EXPECT_EQ(SaverSettings.*setting.field, 1);
         }
         Click(dialog, IDOK);
     });
     EXPECT_EQ(result, 1);
     for (const SettingDescriptor& setting : SettingTable)
-        if (setting.control == SettingControl::CheckBox)
+        if (setting.kind == SettingKind::Flag)
             ExpectStored(setting.name, 1);
     ExpectStored("Rotationsart", 1);
 }

@@ -2,6 +2,7 @@
 // files, and the layout facts the renderer relies on (the dial's key window, the plain
 // backgrounds, the greys of the case pictures).
 #include "renderer/texture_images.h"
+#include "resources/texture_bitmaps.h"
 
 #include <windows.h>
 
@@ -106,7 +107,7 @@ TEST(Pictures, AreUncompressed24BitBitmapsOfTheirSlotSize)
     for (int slot = 0; slot < TextureSlotCount; ++slot) {
         const PictureFile& p = Pictures[slot];
         SCOPED_TRACE(p.file);
-        EXPECT_EQ(TextureSlots[slot].bitmapId, p.bitmapId);
+        EXPECT_EQ(TextureBitmapId(static_cast<TextureSlotIndex>(slot)), p.bitmapId);
         EXPECT_EQ(TextureSlots[slot].size, p.size);
         const BoundPicture picture = FindBoundPicture(p.bitmapId);
         ASSERT_NE(picture.bytes, nullptr);

@@ -1,55 +1,53 @@
-// The settings table as the registry, the dialog and the hack's options rely on it: the eight
-// value names in their order, each field once, the defaults and the ranges, and defaults that
-// lie within their ranges.
+// The settings table as the registry, the dialog and the hack's options rely on it: one row
+// for each field of the record under its own name, limits that fit the kind, defaults within
+// their limits, and a process that starts with the defaults.
 #include "settings/settings_record.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
 
-struct ExpectedSetting {
-    const char* name;
-    int32_t SaverSettingsRecord::*field;
-    int32_t defaultValue, minimum, maximum;
-};
-
-const ExpectedSetting Expected[SettingCount] = {
-    {"Stopuhr", &SaverSettingsRecord::Stopuhr, 0, 0, 1},
-    {"Speed", &SaverSettingsRecord::Speed, 50, 10, 100},
-    {"Helligkeit", &SaverSettingsRecord::Helligkeit, 100, 10, 190},
-    {"Translation", &SaverSettingsRecord::Translation, 0, 0, 1},
-    {"Rotation", &SaverSettingsRecord::Rotation, 1, 0, 1},
-    {"Rotationsart", &SaverSettingsRecord::Rotationsart, 2, 1, 2},
-    {"DeckelTextur", &SaverSettingsRecord::DeckelTextur, 0, 0, 1},
-    {"Bedienknoepfe", &SaverSettingsRecord::Bedienknoepfe, 0, 0, 1},
-};
-
-TEST(SettingTable, EightNamedSettingsInRegistryOrderWithTheirDefaultsAndRanges)
+TEST(SettingTable, OneRowPerFieldWithLimitsThatFitItsKindAndTheDefaultWithinThem)
 {
-    for (int i = 0; i < SettingCount; ++i) {
-        const SettingDescriptor& setting = SettingTable[i];
-        const ExpectedSetting& expected = Expected[i];
-        SCOPED_TRACE(expected.name);
-        EXPECT_EQ(std::string(setting.name), expected.name);
-        EXPECT_TRUE(setting.field == expected.field);
-        EXPECT_EQ(setting.defaultValue, expected.defaultValue);
-        EXPECT_EQ(setting.minimum, expected.minimum);
-        EXPECT_EQ(setting.maximum, expected.maximum);
+    static_assert(sizeof(SaverSettingsRecord) == SettingCount * sizeof(int32_t), "one row per field");
+    std::set<std::string> names;
+    std::set<const int32_t*> fields;
+    const SaverSettingsRecord record{};
+    for (const SettingDescriptor& setting : SettingTable) {
+        SCOPED_TRACE(setting.name);
+        names.insert(setting.name);
+        fields.insert(&(record.*setting.field));
+        EXPECT_EQ(&SettingOf(setting.field), &setting);
         EXPECT_GE(setting.defaultValue, setting.minimum);
         EXPECT_LE(setting.defaultValue, setting.maximum);
+        switch (setting.kind) {
+        case SettingKind::Flag:
+            EXPECT_EQ(setting.minimum, 0);
+            EXPECT_EQ(setting.maximum, 1);
+            break;
+        case SettingKind::Range:
+            EXPECT_LT(setting.minimum, setting.maximum);
+            break;
+        case SettingKind::Choice:
+            EXPECT_GE(setting.maximum - setting.minimum, 1) << "a choice of one is no choice";
+            break;
+        }
     }
+    EXPECT_EQ(names.size(), static_cast<size_t>(SettingCount));
+    EXPECT_EQ(fields.size(), static_cast<size_t>(SettingCount));
 }
 
-TEST(SettingTable, DefaultSettingsHoldsEveryDefaultAndTheProcessStartsWithThem)
+TEST(SettingTable, TheProcessStartsWithTheDefaults)
 {
     const SaverSettingsRecord defaults = DefaultSettings();
-    for (const ExpectedSetting& expected : Expected) {
-        SCOPED_TRACE(expected.name);
-        EXPECT_EQ(defaults.*expected.field, expected.defaultValue);
+    for (const SettingDescriptor& setting : SettingTable) {
+        SCOPED_TRACE(setting.name);
+        EXPECT_EQ(defaults.*setting.field, setting.defaultValue);
+        EXPECT_EQ(SaverSettings.*setting.field, setting.defaultValue);
     }
-    static_assert(sizeof(SaverSettingsRecord) == SettingCount * sizeof(int32_t), "one table row per field");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // frame read back. The conversion rules on pictures made in place: picture_conversion_test.cpp.
 #include "renderer/platform.h"
 #include "renderer/texture_images.h"
+#include "resources/texture_bitmaps.h"
 
 #include <windows.h>
 
@@ -206,10 +207,16 @@ void CloseFixtureModule()
     return ::testing::AssertionSuccess();
 }
 
+// The bitmap a slot of TextureSlots loads.
+int BitmapOf(const TextureSlot& slot)
+{
+    return TextureBitmapId(static_cast<TextureSlotIndex>(&slot - TextureSlots));
+}
+
 const TextureSlot& SlotOf(int bitmapId)
 {
     for (const TextureSlot& slot : TextureSlots)
-        if (slot.bitmapId == bitmapId)
+        if (BitmapOf(slot) == bitmapId)
             return slot;
     return TextureSlots[0];
 }
@@ -224,7 +231,7 @@ std::vector<uint8_t> ExpectedFixtureImage(const TextureSlot& slot, int width, in
             uint8_t* texel = &texels[(static_cast<size_t>(row) * slot.size + x) * 4];
             Texel value = {255, 255, 255, 255};  // beyond the bitmap: what GetPixel's CLR_INVALID gives
             if (x < width && y < height) {
-                const Rgb colour = GroundColour(x, y, slot.bitmapId);
+                const Rgb colour = GroundColour(x, y, BitmapOf(slot));
                 value = {colour.r, colour.g, colour.b, 255};
             }
             std::memcpy(texel, &value, 4);
@@ -256,7 +263,7 @@ TEST(LoadFixtureBitmaps, FollowTheRulesAndEqualThePerPixelWalk)
                                           << " in a slot of " << slot.size);
         EXPECT_TRUE(SameTexels(slot.pixels, ExpectedFixtureImage(slot, f.width, f.height), slot.size));
         EXPECT_TRUE(SameTexels(slot.pixels,
-                               WalkPicturePixels(SaverInstanceHandle, nullptr, slot.bitmapId, slot.size, slot.keyed),
+                               WalkPicturePixels(SaverInstanceHandle, nullptr, BitmapOf(slot), slot.size, slot.keyed),
                                slot.size));
     }
     CloseFixtureModule();
@@ -306,9 +313,9 @@ TEST(LoadTextureImages, RealPicturesGiveTheBytesOfThePerPixelWalk)
         ScribbleOverBuffers();
         LoadTextureImages();
         for (const TextureSlot& slot : TextureSlots) {
-            SCOPED_TRACE(::testing::Message() << "bitmap " << slot.bitmapId);
+            SCOPED_TRACE(::testing::Message() << "bitmap " << BitmapOf(slot));
             const std::vector<uint8_t> walked =
-                WalkPicturePixels(SaverInstanceHandle, window, slot.bitmapId, slot.size, slot.keyed);
+                WalkPicturePixels(SaverInstanceHandle, window, BitmapOf(slot), slot.size, slot.keyed);
             ASSERT_FALSE(walked.empty());
             EXPECT_TRUE(SameTexels(slot.pixels, walked, slot.size));
         }
@@ -337,7 +344,7 @@ TEST(LoadTextureImages, SecondConversionGivesTheSameBytes)
     ScribbleOverBuffers();
     LoadTextureImages();
     for (int i = 0; i < TextureSlotCount; ++i) {
-        SCOPED_TRACE(::testing::Message() << "bitmap " << TextureSlots[i].bitmapId);
+        SCOPED_TRACE(::testing::Message() << "bitmap " << BitmapOf(TextureSlots[i]));
         EXPECT_TRUE(SameTexels(TextureSlots[i].pixels, first[i], TextureSlots[i].size));
     }
     SaverInstanceHandle = nullptr;
@@ -359,7 +366,7 @@ TEST(UploadTexture, BindsRepeatsFiltersLinearlyAndSuppliesLevelZero)
     ASSERT_TRUE(OpenGlTestWindow(64, 64));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (const TextureSlot& slot : {TextureSlots[DialFace], TextureSlots[CaseSide]}) {
-        SCOPED_TRACE(::testing::Message() << "bitmap " << slot.bitmapId);
+        SCOPED_TRACE(::testing::Message() << "the " << slot.size << " x " << slot.size << " slot");
         GLuint name = 0;
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, 0);

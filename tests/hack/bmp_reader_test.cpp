@@ -13,6 +13,7 @@
 #include "hack/embedded_pictures.h"
 #include "hack/texture_loader.h"
 #include "renderer/texture_images.h"
+#include "resources/texture_bitmaps.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(EmbeddedPictures, AreTheCommittedFilesByteForByte)
         SCOPED_TRACE(entry.name);
         const EmbeddedPicture* found = nullptr;
         for (int i = 0; i < EmbeddedPictureCount; ++i)
-            if (EmbeddedPictures[i].bitmapId == TextureSlots[entry.slot].bitmapId)
+            if (EmbeddedPictures[i].bitmapId == TextureBitmapId(entry.slot))
                 found = &EmbeddedPictures[i];
         ASSERT_NE(found, nullptr);
         EXPECT_STREQ(found->fileName, entry.name);

@@ -301,4 +301,58 @@ TEST(SettingsDescription, NumbersHaveTheTableRangeAndDefault)
     EXPECT_EQ(count, 2);  // speed and brightness
 }
 
+// The settings an element's arguments move off their defaults (a number at 1, which the
+// parser clamps into the setting's range).
+std::set<size_t> SettingsChangedBy(const std::string& element)
+{
+    std::set<size_t> changed;
+    for (const char* name : {"arg", "arg-set", "arg-unset"}) {
+        std::string text = Attribute(element, name);
+        const size_t percent = text.find('%');
+        if (percent != std::string::npos)
+            text.replace(percent, 1, "1");
+        if (text.empty())
+            continue;
+        const HackOptions options = Parse(Words(text));
+        for (const SettingDescriptor& setting : SettingTable)
+            if (options.settings.*setting.field != setting.defaultValue)
+                changed.insert(SettingIndex(setting.field));
+    }
+    return changed;
+}
+
+// The description offers each setting as its kind says: a flag through a boolean, a range
+// through a number, a choice through a select with one option for each of its values.
+TEST(SettingsDescription, EachSettingIsOfferedAsItsKindSays)
+{
+    const std::string xml = ReadSettingsDescription();
+    const struct {
+        const char* tag;
+        SettingKind kind;
+    } forms[] = {{"boolean", SettingKind::Flag}, {"number", SettingKind::Range}, {"option", SettingKind::Choice}};
+    std::set<size_t> offered;
+    for (const auto& form : forms)
+        for (const std::string& element : Elements(xml, form.tag))
+            for (size_t index : SettingsChangedBy(element)) {
+                EXPECT_TRUE(SettingTable[index].kind == form.kind) << SettingTable[index].name << " in " << element;
+                offered.insert(index);
+            }
+    EXPECT_EQ(offered.size(), static_cast<size_t>(SettingCount));
+
+    int selects = 0;
+    for (size_t at = xml.find("<select"); at != std::string::npos; at = xml.find("<select", at + 1), ++selects) {
+        const std::string select = xml.substr(at, xml.find("</select>", at) - at);
+        std::set<size_t> changed;
+        for (const std::string& option : Elements(select, "option"))
+            for (size_t index : SettingsChangedBy(option))
+                changed.insert(index);
+        ASSERT_EQ(changed.size(), 1u) << select;
+        const SettingDescriptor& setting = SettingTable[*changed.begin()];
+        EXPECT_EQ(Elements(select, "option").size(), static_cast<size_t>(setting.maximum - setting.minimum + 1))
+            << setting.name;
+    }
+    EXPECT_EQ(selects, std::count_if(std::begin(SettingTable), std::end(SettingTable),
+                                     [](const SettingDescriptor& s) { return s.kind == SettingKind::Choice; }));
+}
+
 } // namespace
