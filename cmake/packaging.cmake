@@ -27,6 +27,8 @@ set(CPACK_NSIS_DISPLAY_NAME "ORVIK KV27 Bildschirmschoner")
 set(CPACK_NSIS_SAVER_FILE orvik-kv27.scr)
 set(CPACK_NSIS_UNINSTALL_NAME uninstall)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/orvik-kv27.ico)
+# The welcome and finish pages' side picture (164 x 314), made by tools/make_config_picture.py.
+set(CPACK_NSIS_SIDE_PICTURE ${PROJECT_SOURCE_DIR}/resources/installer_side.bmp)
 
 # The installer's name differs from the ZIP's only by "-setup"; CPack reads this file once per generator.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/generated/package_names.cmake)

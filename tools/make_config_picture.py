@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Makes the configuration dialog's picture, resources/config_picture.bmp (bitmap 162).
+"""Makes the pictures that show the watch itself: the configuration dialog's picture,
+resources/config_picture.bmp (bitmap 162), and the installer's side picture,
+resources/installer_side.bmp.
 
-A white card, 141 x 137 pixels, 24-bit: a caption line across the top, a photograph of the
-watch worn on a wrist with a black strap in the middle, a bold line of text across the
-bottom. The watch is the saver's own, drawn by tools/make_config_picture.exe under Wine.
+The dialog's picture is a white card, 141 x 137 pixels, 24-bit: a caption line across the
+top, a photograph of the watch worn on a wrist with a black strap in the middle, a bold line
+of text across the bottom. The side picture, 164 x 314 pixels, 24-bit as the installer's
+welcome and finish pages want it, shows the watch on a dark, lit backdrop above its name.
+Both watches are the saver's own, from one render by tools/make_config_picture.exe under Wine.
 
 Run from the repository root with Debian's Python and PIL:
 
@@ -11,9 +15,9 @@ Run from the repository root with Debian's Python and PIL:
         renders the watch with BUILD_DIR/tools/make_config_picture.exe on an Xvfb display
         and in a Wine prefix of its own (tools/common.sh), then composes the card;
     /usr/bin/python3 tools/make_config_picture.py --watch PREFIX
-        composes the card from PREFIX-black.ppm and PREFIX-white.ppm rendered before.
+        composes both from PREFIX-black.ppm and PREFIX-white.ppm rendered before.
 
-The card is drawn at four times its size and box-filtered down. Nothing is random and the
+Each picture is drawn at four times its size and box-filtered down. Nothing is random and the
 fonts are fixed (Liberation Sans from fonts-liberation), so the same renders, fonts and PIL
 give the same bytes.
 """
@@ -29,6 +33,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUTPUT = os.path.join(ROOT, "resources", "config_picture.bmp")
+SIDE_OUTPUT = os.path.join(ROOT, "resources", "installer_side.bmp")
 
 WIDTH, HEIGHT = 141, 137
 SS = 4                      # drawn at SS times the size, then box-filtered
@@ -56,6 +61,17 @@ PHOTO_BOX = (4, 16, WIDTH - 4, 117)
 TITLE_BOX = (0, 120, WIDTH, 135)
 WATCH_DIAMETER = 58               # the case, crown and pushers beyond it
 STRAP_WIDTH = 30
+
+# The side picture, in its own pixels: the watch above, the name below.
+SIDE_WIDTH, SIDE_HEIGHT = 164, 314
+SIDE_TOP = (58, 62, 70)            # backdrop, lit from above
+SIDE_BOTTOM = (10, 11, 14)
+SIDE_WATCH_CENTRE = (78, 118)      # the case's centre; the crown reaches out to the right
+SIDE_WATCH_DIAMETER = 128
+SIDE_NAME_BOX = (0, 224, SIDE_WIDTH, 248)
+SIDE_LINE_BOX = (0, 250, SIDE_WIDTH, 264)
+SIDE_NAME_INK = (236, 236, 240)
+SIDE_LINE_INK = (150, 152, 160)
 
 
 def fail(message):
@@ -175,18 +191,20 @@ def draw_strap(photo, centre_x, arm_edges, box):
     photo.paste(strap, (x0, int(top)), mask)
 
 
-def place_watch(photo, watch, centre):
+def place_watch(photo, watch, centre, diameter=WATCH_DIAMETER):
     colour, coverage = watch
     # The case is the render's height; crown and pushers reach out to the right.
-    scale = WATCH_DIAMETER * SS / coverage.size[1]
+    scale = diameter * SS / coverage.size[1]
     size = (round(coverage.size[0] * scale), round(coverage.size[1] * scale))
     colour = colour.resize(size, Image.LANCZOS)
     coverage = coverage.resize(size, Image.LANCZOS)
-    x = centre[0] - round(WATCH_DIAMETER * SS / 2)
+    x = centre[0] - round(diameter * SS / 2)
     y = centre[1] - size[1] // 2
+    # The shadow grows with the watch, as if it lay a little above the backdrop.
+    offset = diameter / WATCH_DIAMETER
     shadow = Image.new("L", photo.size, 0)
-    shadow.paste(coverage.point(lambda v: v * 150 // 255), (x + 2 * SS, y + 3 * SS))
-    photo.paste((0, 0, 0), (0, 0), shadow.filter(ImageFilter.GaussianBlur(2 * SS)))
+    shadow.paste(coverage.point(lambda v: v * 150 // 255), (x + round(2 * SS * offset), y + round(3 * SS * offset)))
+    photo.paste((0, 0, 0), (0, 0), shadow.filter(ImageFilter.GaussianBlur(2 * SS * offset)))
     # Premultiplied: the render on black is the watch's share already.
     under = photo.crop((x, y, x + size[0], y + size[1]))
     over = ImageChops.add(colour, ImageChops.multiply(under, Image.merge("RGB", [ImageChops.invert(coverage)] * 3)))
@@ -227,24 +245,47 @@ def compose(watch):
     return card.reduce(SS)
 
 
+def compose_side(watch):
+    side = vertical_gradient((SIDE_WIDTH * SS, SIDE_HEIGHT * SS), SIDE_TOP, SIDE_BOTTOM)
+    # A soft pool of light behind the watch.
+    glow = Image.new("L", side.size, 0)
+    cx, cy = (v * SS for v in SIDE_WATCH_CENTRE)
+    r = SIDE_WATCH_DIAMETER * SS * 0.75
+    ImageDraw.Draw(glow).ellipse([cx - r, cy - r, cx + r, cy + r], fill=70)
+    side.paste((120, 126, 138), (0, 0), glow.filter(ImageFilter.GaussianBlur(24 * SS)))
+    place_watch(side, watch, scaled(SIDE_WATCH_CENTRE), SIDE_WATCH_DIAMETER)
+    draw = ImageDraw.Draw(side)
+    centred_text(draw, scaled(SIDE_NAME_BOX), "ORVIK  KV27", font("LiberationSans-Bold.ttf", 19 * SS), SIDE_NAME_INK)
+    centred_text(draw, scaled(SIDE_LINE_BOX), "CHRONOGRAPH", font("LiberationSans-Regular.ttf", 10 * SS), SIDE_LINE_INK)
+    return side.reduce(SS)
+
+
+def save(picture, size, path):
+    if picture.size != size or picture.mode != "RGB":
+        fail("composed %s %s for %s, expected RGB %dx%d" % (picture.mode, picture.size, path, size[0], size[1]))
+    picture.save(path, format="BMP")
+    print("wrote %s (%dx%d, 24-bit)" % (path, size[0], size[1]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     source = parser.add_mutually_exclusive_group(required=True)
     source.add_argument("--build", help="build directory holding tools/make_config_picture.exe")
     source.add_argument("--watch", help="PREFIX of PREFIX-black.ppm and PREFIX-white.ppm")
-    parser.add_argument("--output", default=OUTPUT, help="where the bitmap goes (default: %(default)s)")
+    parser.add_argument("--output", default=OUTPUT, help="where the dialog's bitmap goes (default: %(default)s)")
+    parser.add_argument("--side-output", default=SIDE_OUTPUT,
+                        help="where the installer's side picture goes (default: %(default)s)")
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="kv27-picture.")
     try:
         prefix = render_watch(os.path.abspath(args.build), work) if args.build else args.watch
-        card = compose(load_watch(prefix))
+        watch = load_watch(prefix)
+        card, side = compose(watch), compose_side(watch)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if card.size != (WIDTH, HEIGHT) or card.mode != "RGB":
-        fail("composed %s %s, expected RGB %dx%d" % (card.mode, card.size, WIDTH, HEIGHT))
-    card.save(args.output, format="BMP")
-    print("wrote %s (%dx%d, 24-bit)" % (args.output, WIDTH, HEIGHT))
+    save(card, (WIDTH, HEIGHT), args.output)
+    save(side, (SIDE_WIDTH, SIDE_HEIGHT), args.side_output)
 
 
 if __name__ == "__main__":
