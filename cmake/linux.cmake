@@ -4,6 +4,10 @@
 # KV27_SANITIZE builds everything with AddressSanitizer and UBSan (the linux-asan preset).
 option(KV27_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
+# The hardening Debian builds its packages with, for the release build: checked libc calls,
+# a stack protector, and relocations read-only once bound, all at start.
+add_compile_options("$<$<CONFIG:Release>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2;-fstack-protector-strong>")
+add_link_options("$<$<CONFIG:Release>:LINKER:-z,relro,-z,now>")
 if(KV27_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
@@ -16,7 +20,11 @@ add_subdirectory(renderer)
 add_subdirectory(hack)
 add_subdirectory(bench/hack)
 
+# The tests build GoogleTest from its sources (Debian's googletest package); without them
+# the hack still builds.
 include(CTest)
-if(BUILD_TESTING)
+if(BUILD_TESTING AND NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+    message(STATUS "No GoogleTest sources in /usr/src/googletest (package googletest): the tests are skipped")
+elseif(BUILD_TESTING)
     add_subdirectory(tests)
 endif()

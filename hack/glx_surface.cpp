@@ -2,7 +2,12 @@
 // size and noticing its end.
 #include "hack/glx_surface.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <climits>
 
 namespace {
 
@@ -11,7 +16,8 @@ XID FailedResource = 0;
 
 int QuietErrorHandler(Display*, XErrorEvent* event)
 {
-    if (event->error_code == BadWindow || event->error_code == BadDrawable || event->error_code == BadMatch)
+    // Only these say the window is gone; a BadMatch, say, means a request did not suit it.
+    if (event->error_code == BadWindow || event->error_code == BadDrawable)
         FailedResource = event->resourceid;
     return 0;
 }
@@ -40,6 +46,42 @@ bool MakeContext(Display* display, XVisualInfo* visual, GlxSurface* surface, std
     return true;
 }
 
+// What a window manager, xprop and XScreenSaver's tools read of a hack's own window: its
+// title, its class ("orvik-kv27", "XScreenSaver" as every hack's) and the process behind it.
+void NameOwnWindow(Display* display, Window window)
+{
+    char title[] = "ORVIK KV27";
+    char instance[] = "orvik-kv27";
+    char className[] = "XScreenSaver";
+    XTextProperty name{};
+    char* titles[] = {title};
+    XStringListToTextProperty(titles, 1, &name);
+    XClassHint classHint = {instance, className};
+    XSetWMProperties(display, window, &name, &name, nullptr, 0, nullptr, nullptr, &classHint);
+    XFree(name.value);
+    char host[HOST_NAME_MAX + 1] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XTextProperty machine{};
+        char* hosts[] = {host};
+        if (XStringListToTextProperty(hosts, 1, &machine)) {
+            XSetWMClientMachine(display, window, &machine);
+            XFree(machine.value);
+        }
+    }
+    const long pid = getpid();
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
+// q, Q and Escape end a hack in its own window.
+bool IsQuitKey(XKeyEvent* event)
+{
+    char text[4] = {};
+    KeySym key = NoSymbol;
+    const int length = XLookupString(event, text, sizeof text, &key, nullptr);
+    return key == XK_Escape || (length == 1 && (text[0] == 'q' || text[0] == 'Q'));
+}
+
 } // namespace
 
 void InstallQuietErrorHandler()
@@ -66,11 +108,11 @@ bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface,
     attributes.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
     attributes.background_pixel = BlackPixel(display, screen);
     attributes.border_pixel = 0;
-    attributes.event_mask = StructureNotifyMask;
+    attributes.event_mask = StructureNotifyMask | KeyPressMask;
     surface->window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                     0, visual->depth, InputOutput, visual->visual,
                                     CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
-    XStoreName(display, surface->window, "ORVIK KV27");
+    NameOwnWindow(display, surface->window);
     surface->protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     surface->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, surface->window, &surface->deleteWindow, 1);
@@ -96,6 +138,10 @@ bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::s
     surface->height = attributes.height;
     // Our own event mask on someone else's window: size and destruction, nothing else.
     XSelectInput(display, window, StructureNotifyMask);
+    if (attributes.c_class == InputOnly) {
+        *error = "the window is input-only: nothing can be drawn on it";
+        return false;
+    }
     XVisualInfo request{};
     request.visualid = XVisualIDFromVisual(attributes.visual);
     int count = 0;
@@ -126,6 +172,10 @@ bool HandleSurfaceEvents(GlxSurface* surface, bool* resized)
             break;
         case DestroyNotify:
             if (event.xdestroywindow.window == surface->window)
+                return false;
+            break;
+        case KeyPress:
+            if (surface->ownWindow && IsQuitKey(&event.xkey))
                 return false;
             break;
         case ClientMessage:

@@ -24,16 +24,17 @@ struct GlxSurface {
 // is gone (see SurfaceLost); others are ignored. Call once after opening the display.
 void InstallQuietErrorHandler();
 
-// A resizable top-level window named "ORVIK KV27" with a double-buffered RGBA visual and a
-// depth buffer, mapped, its context current.
+// A resizable top-level window named "ORVIK KV27" of class "orvik-kv27", "XScreenSaver",
+// with a double-buffered RGBA visual and a depth buffer, mapped, its context current.
 bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error);
 
 // A context for the visual window already has, current on it; watches it for size changes
-// and destruction (never for input).
+// and destruction (never for input). An input-only window has nothing to draw on: false,
+// with the window kept in the surface so that its end can be waited for.
 bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::string* error);
 
-// Handles the pending events. False once the window is destroyed or the window manager asks
-// to close it; *resized when its size changed (width and height then hold the new one).
+// Handles the pending events. False once the window is destroyed, the window manager asks
+// to close it or, in a window of our own, q, Q or Escape is pressed; *resized when its size changed (width and height then hold the new one).
 bool HandleSurfaceEvents(GlxSurface* surface, bool* resized);
 
 // Swaps or flushes the frame and waits for the server, so that errors about the window arrive.

@@ -1,12 +1,16 @@
 // The XScreenSaver hack's entry point: reads the options, finds the window to draw on and
 // draws the watch there, one frame per delay, until SIGTERM or the window's end.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "hack/clock.h"
+#include "hack/fps_overlay.h"
 #include "hack/glx_surface.h"
 #include "hack/options.h"
 #include "hack/texture_loader.h"
@@ -26,7 +30,22 @@ constexpr int OwnWindowHeight = 600;
 // Set by SIGTERM (how XScreenSaver ends a hack), SIGINT and SIGHUP.
 volatile sig_atomic_t StopRequested = 0;
 
-void OnStopSignal(int) { StopRequested = 1; }
+// How long the loop has to notice a stop signal and end in order before the process ends
+// outright: Xlib may be blocked on a server that does not answer (a grab by another client,
+// a stopped server, a display that never completes its handshake), and xcb retries its poll
+// after a signal.
+constexpr suseconds_t StopGraceMicroseconds = 500000;
+
+void OnStopSignal(int)
+{
+    if (StopRequested)
+        _exit(0);  // a second stop signal: at once
+    StopRequested = 1;
+    itimerval grace = {{0, 0}, {0, StopGraceMicroseconds}};
+    setitimer(ITIMER_REAL, &grace, nullptr);  // a bare system call on Linux, safe here
+}
+
+void OnStopGraceOver(int) { _exit(0); }
 
 // Without SA_RESTART, so the pause between frames ends at once.
 void CatchStopSignals()
@@ -36,6 +55,19 @@ void CatchStopSignals()
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
+    action.sa_handler = OnStopGraceOver;
+    sigaction(SIGALRM, &action, nullptr);
+}
+
+// With stdin, stdout or stderr closed, the next file opened (the X connection) would take
+// its number, and a message for stderr would go into the X stream and break it.
+void KeepStandardStreamsOpen()
+{
+    int fd = -1;
+    while ((fd = open("/dev/null", O_RDWR)) >= 0 && fd <= STDERR_FILENO) {
+    }
+    if (fd > STDERR_FILENO)
+        close(fd);
 }
 
 int Fail(const std::string& text)
@@ -54,7 +86,7 @@ bool RootTarget(Display* display, Window* window, std::string* error)
     }
     unsigned long id = 0;
     if (!ParseWindowId(named, &id)) {
-        *error = std::string("XSCREENSAVER_WINDOW is no window id: \"") + named + "\"";
+        *error = "XSCREENSAVER_WINDOW is no window id: " + Quoted(named);
         return false;
     }
     *window = id;
@@ -84,11 +116,14 @@ void Pause(long microseconds)
 }
 
 // Frames until a stop signal, or until the window is gone or asked to close.
-void RunFrames(GlxSurface* surface, long delayMicroseconds)
+void RunFrames(GlxSurface* surface, const HackOptions& options)
 {
     RefreshLocalTime();
     ResetStopwatch(MonotonicMilliseconds());
     SetupScene(surface->width, surface->height);
+    FpsOverlay fps{};
+    if (options.showFps)
+        OpenFpsOverlay(surface->display, MonotonicMilliseconds(), &fps);
     bool resized = false;
     while (!StopRequested && HandleSurfaceEvents(surface, &resized)) {
         if (resized)
@@ -96,10 +131,15 @@ void RunFrames(GlxSurface* surface, long delayMicroseconds)
         if (SaverSettings.Stopuhr != 0)
             AdvanceStopwatch(MonotonicMilliseconds());
         DrawFrame();
+        if (options.showFps)
+            DrawFpsOverlay(fps, surface->width, surface->height);
         PresentFrame(*surface);
-        Pause(delayMicroseconds);
+        if (options.showFps)
+            CountFpsFrame(&fps, MonotonicMilliseconds());
+        Pause(options.delayMicroseconds);
     }
     if (!SurfaceLost(*surface)) {
+        CloseFpsOverlay(&fps);
         ReleaseSceneTextures();
         ReleasePartLists();
     }
@@ -120,6 +160,7 @@ void WaitForWindowEnd(GlxSurface* surface)
 
 int main(int argc, char** argv)
 {
+    KeepStandardStreamsOpen();
     HackOptions options{};
     std::string error;
     if (!ParseHackOptions(argc, argv, &options, &error)) {
@@ -135,9 +176,10 @@ int main(int argc, char** argv)
     SaverSettings = options.settings;
     CatchStopSignals();
 
-    Display* display = XOpenDisplay(nullptr);
+    const char* displayName = options.display.empty() ? nullptr : options.display.c_str();
+    Display* display = XOpenDisplay(displayName);
     if (!display)
-        return Fail("cannot open the X display");
+        return Fail("cannot open the X display " + Quoted(XDisplayName(displayName)));
     InstallQuietErrorHandler();
     GlxSurface surface{};
     if (!OpenSurface(display, options, &surface, &error)) {
@@ -148,7 +190,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvik-kv27: %s\n", error.c_str());
         WaitForWindowEnd(&surface);
     } else {
-        RunFrames(&surface, options.delayMicroseconds);
+        RunFrames(&surface, options);
     }
     CloseSurface(&surface);
     XCloseDisplay(display);

@@ -62,7 +62,6 @@ int32_t Clamp(int32_t value, int32_t minimum, int32_t maximum)
     return value < minimum ? minimum : value > maximum ? maximum : value;
 }
 
-std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
 
 std::string ChoiceList(const SettingOption& option, const char* separator)
 {
@@ -107,6 +106,30 @@ std::string OptionName(const char* argument)
 
 } // namespace
 
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            const char* digits = "0123456789abcdef";
+            quoted += "\\x";
+            quoted += digits[byte >> 4];
+            quoted += digits[byte & 15];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
 bool ParseWindowId(const char* text, unsigned long* id)
 {
     const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -124,12 +147,12 @@ bool ParseWindowId(const char* text, unsigned long* id)
 
 bool ParseHackOptions(int argc, const char* const* argv, HackOptions* options, std::string* error)
 {
-    *options = {DrawTarget::OwnWindow, 0, DefaultDelayMicroseconds, false, DefaultSettings()};
+    *options = {DrawTarget::OwnWindow, 0, DefaultDelayMicroseconds, false, DefaultSettings(), {}, false};
     for (int i = 1; i < argc; ++i) {
         const std::string name = OptionName(argv[i]);
         const SettingOption* option = FindOption(name);
         const SettingOption* negated = name.compare(0, 3, "no-") == 0 ? FindOption(name.substr(3)) : nullptr;
-        const bool takesValue = name == "window-id" || name == "delay" ||
+        const bool takesValue = name == "window-id" || name == "delay" || name == "display" ||
                                 (option && DescriptorOf(*option).kind != SettingKind::Flag);
         if (takesValue && i + 1 >= argc) {
             *error = "--" + name + " needs a value";
@@ -153,8 +176,10 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions* options, s
                 return false;
             }
             options->delayMicroseconds = delay < 0 ? 0 : delay;
-        } else if (name == "fps") {
-            // Accepted for XScreenSaver's sake; the frame rate is not shown.
+        } else if (name == "display") {
+            options->display = value;
+        } else if (name == "fps" || name == "no-fps") {
+            options->showFps = name == "fps";
         } else if (name == "help") {
             options->help = true;
         } else if (option && DescriptorOf(*option).kind == SettingKind::Flag) {
@@ -174,7 +199,8 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions* options, s
 
 std::string UsageLine()
 {
-    std::string line = "usage: orvik-kv27 [--window | --root | --window-id ID] [--delay USECS] [--fps] [--help]";
+    std::string line = "usage: orvik-kv27 [--display NAME] [--window | --root | --window-id ID] [--delay USECS] "
+                       "[--fps] [--help]";
     for (const SettingOption& option : SettingOptions) {
         const SettingDescriptor& setting = DescriptorOf(option);
         switch (setting.kind) {
@@ -197,11 +223,13 @@ std::string HelpText()
 {
     std::string text = "ORVIK KV27: a chronograph wristwatch that keeps real time, as an XScreenSaver hack.\n\n" +
                        UsageLine() + "\n\n"
-                       "  --window            draw in a window of its own (the default)\n"
+                       "  --display NAME      the X display to draw on, else the one DISPLAY names\n"
+                       "  --window            draw in a window of its own (the default); q or Escape ends it\n"
                        "  --root              draw on XSCREENSAVER_WINDOW, or on the root window\n"
                        "  --window-id ID      draw on an existing window\n"
-                       "  --delay USECS       pause after each frame (default 30000)\n"
-                       "  --fps               accepted and ignored\n";
+                       "  --delay USECS       pause after each frame, 0 or more (default 30000)\n"
+                       "  --[no-]fps          show the frame rate in the lower left corner (default off)\n"
+                       "  --help              show this text\n";
     for (const SettingOption& option : SettingOptions) {
         const SettingDescriptor& setting = DescriptorOf(option);
         std::string left = std::string("--") + option.name;
@@ -224,5 +252,5 @@ std::string HelpText()
         left.resize(left.size() < 20 ? 20 : left.size() + 1, ' ');
         text += "  " + left + right + "\n";
     }
-    return text;
+    return text + "\nEvery option may be written with one dash as well (-root, -speed 75).\n";
 }

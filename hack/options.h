@@ -18,6 +18,8 @@ struct HackOptions {
     long delayMicroseconds;      // pause after each frame
     bool help;                   // --help: list the options and exit
     SaverSettingsRecord settings;
+    std::string display;         // --display NAME; empty for $DISPLAY
+    bool showFps;                // --fps: the frame rate in the lower left corner
 };
 
 // The Windows saver's frame is 33 ms; XScreenSaver's hacks count the pause in microseconds.
@@ -30,6 +32,10 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions* options, s
 
 // A window id as XScreenSaver writes it: hex with 0x, or decimal. False when malformed.
 bool ParseWindowId(const char* text, unsigned long* id);
+
+// The text in double quotes for a one-line message: quotes, backslashes and control
+// characters escaped (\n, \t, \x1b), so what the user typed cannot break the line.
+std::string Quoted(const std::string& text);
 
 // The one-line usage message and the --help text, both made from the option table.
 std::string UsageLine();

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -47,6 +50,15 @@ bool SameSettings(const SaverSettingsRecord& a, const SaverSettingsRecord& b)
         if (a.*setting.field != b.*setting.field)
             return false;
     return true;
+}
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream stream(text);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
 }
 
 TEST(HackOptions, NoArgumentsGiveTheWindowsDefaultsInAWindowOfItsOwn)
@@ -137,6 +149,94 @@ TEST(HackOptions, TargetsAndDelay)
     }
 }
 
+TEST(HackOptions, DisplayAndFrameRate)
+{
+    struct DisplayCase {
+        std::vector<std::string> args;
+        std::string display;
+        bool showFps;
+    };
+    const DisplayCase cases[] = {
+        {{}, "", false},
+        {{"--display", ":5"}, ":5", false},
+        {{"-display", "host:0.1", "--root"}, "host:0.1", false},
+        {{"--fps"}, "", true},
+        {{"-fps"}, "", true},
+        {{"--fps", "--no-fps"}, "", false},
+        {{"-no-fps", "-fps"}, "", true},
+    };
+    for (const DisplayCase& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "none" : c.args[0]);
+        bool ok = false;
+        const HackOptions options = Parse(c.args, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(options.display, c.display);
+        EXPECT_EQ(options.showFps, c.showFps);
+    }
+}
+
+// The options --help lists, each as "--name" (a "--[no-]name" line gives both forms), with
+// the rest of its line.
+std::map<std::string, std::string> HelpOptions()
+{
+    std::map<std::string, std::string> options;
+    std::istringstream lines(HelpText());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0)
+            continue;
+        const std::string name = Words(line)[0];
+        if (name.rfind("--[no-]", 0) == 0) {
+            options["--" + name.substr(7)] = line;
+            options["--no-" + name.substr(7)] = line;
+        } else {
+            options[name] = line;
+        }
+    }
+    return options;
+}
+
+// The option with a value it takes, as its --help line shows the value.
+std::vector<std::string> WithValue(const std::string& name, const std::string& helpLine)
+{
+    const std::vector<std::string> words = Words(helpLine);
+    if (words.size() < 2 || name.rfind("--no-", 0) == 0 || words[0].rfind("--[no-]", 0) == 0)
+        return {name};
+    const std::string& value = words[1];
+    const std::map<std::string, std::string> examples = {{"N", "42"}, {"ID", "0x2a00003"}, {"USECS", "1000"},
+                                                         {"NAME", ":3"}};
+    if (examples.count(value))
+        return {name, examples.at(value)};
+    if (value.find('|') != std::string::npos)
+        return {name, value.substr(0, value.find('|'))};
+    return {name};
+}
+
+bool SameOptions(const HackOptions& a, const HackOptions& b)
+{
+    return a.target == b.target && a.windowId == b.windowId && a.delayMicroseconds == b.delayMicroseconds &&
+           a.help == b.help && SameSettings(a.settings, b.settings) && a.display == b.display &&
+           a.showFps == b.showFps;
+}
+
+// XScreenSaver and its older hacks write options with one dash: each option --help lists
+// reads the same that way.
+TEST(HackOptions, EveryOptionReadsTheSameWithOneDash)
+{
+    const std::map<std::string, std::string> options = HelpOptions();
+    ASSERT_GE(options.size(), 20u);
+    for (const auto& [name, line] : options) {
+        std::vector<std::string> args = WithValue(name, line);
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        bool ok = false;
+        const HackOptions twoDashes = Parse(args, &ok);
+        ASSERT_TRUE(ok);
+        args[0].erase(0, 1);
+        const HackOptions oneDash = Parse(args, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(SameOptions(twoDashes, oneDash));
+    }
+}
+
 TEST(HackOptions, BadInputIsRefusedWithTheReason)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -152,6 +252,7 @@ TEST(HackOptions, BadInputIsRefusedWithTheReason)
         {"--window-id", "0"},    {"--window-id", "-1"},
         {"--window-id", "0x1ffffffff"}, {"--window-id"},
         {"--delay", "soon"},     {"--delay"},
+        {"--display"},           {"-display"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -179,6 +280,31 @@ TEST(HackProgram, BadInputExitsOneWithOneUsageLine)
     }
 }
 
+// What the user typed is echoed in quotes with its control characters escaped: a newline or
+// an escape sequence in a value cannot break the one line or reach the terminal raw.
+TEST(HackProgram, ControlCharactersInAnEchoedValueAreEscaped)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"1\n2", "\"1\\n2\""},
+        {"\x1b[31mred", "\"\\x1b[31mred\""},
+        {"a\tb\rc", "\"a\\tb\\x0dc\""},
+        {"say \"5\" \\", "\"say \\\"5\\\" \\\\\""},
+        {"\x7f", "\"\\x7f\""},
+        {"gr\xc3\xbcn", "\"gr\xc3\xbcn\""},  // UTF-8 stays as it is
+    };
+    for (const auto& [value, shown] : cases) {
+        SCOPED_TRACE(shown);
+        std::string errors;
+        EXPECT_EQ(RunHack({"--speed", value}, &errors), 1);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find("--speed takes a whole number, not " + shown + ";"), std::string::npos) << errors;
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end() - 1,
+                                [](char c) { return c == '\x7f' || (c >= 0 && c < ' '); }),
+                  0)
+            << errors;
+    }
+}
+
 TEST(HackProgram, HelpListsEveryOptionAndExitsZero)
 {
     HackProcess process = StartHack({"--help"});
@@ -187,7 +313,7 @@ TEST(HackProgram, HelpListsEveryOptionAndExitsZero)
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(EndHack(&process), "");
     const std::string help = HelpText();
-    for (const char* option : {"--root", "--window-id", "--window", "--delay", "--fps", "stopwatch",
+    for (const char* option : {"--display", "--root", "--window-id", "--window", "--delay", "--[no-]fps", "stopwatch",
                                "case-back-texture", "crown", "drift", "rotate", "--rotation tumble|vertical",
                                "--speed", "--brightness"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
@@ -201,15 +327,6 @@ std::string ReadSettingsDescription()
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-std::vector<std::string> Words(const std::string& text)
-{
-    std::istringstream stream(text);
-    std::vector<std::string> words;
-    for (std::string word; stream >> word;)
-        words.push_back(word);
-    return words;
 }
 
 // Each <tag ...> element of the description, its white space made single spaces.
@@ -353,6 +470,115 @@ TEST(SettingsDescription, EachSettingIsOfferedAsItsKindSays)
     }
     EXPECT_EQ(selects, std::count_if(std::begin(SettingTable), std::end(SettingTable),
                                      [](const SettingDescriptor& s) { return s.kind == SettingKind::Choice; }));
+}
+
+// ---- The manual page --------------------------------------------------------------------
+
+// What the command writes on stdout.
+std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, got);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The page as man shows it, in plain ASCII on 100 columns.
+std::string RenderedManualPage(const char* extra = "")
+{
+    return Output(std::string("LC_ALL=C MANWIDTH=100 MAN_KEEP_FORMATTING= man ") + extra + " -l " KV27_MAN_PAGE);
+}
+
+// The section of the rendered page under the heading, up to the next heading.
+std::string Section(const std::string& page, const std::string& heading)
+{
+    const std::regex pattern("(^|\n)" + heading + "\n([\\s\\S]*?)(\n[A-Z][A-Z ]+\n|$)");
+    std::smatch match;
+    return std::regex_search(page, match, pattern) ? match[2].str() : std::string();
+}
+
+// The entries of the OPTIONS section: each option its tag names ("--fps | --no-fps" two of
+// them) with the whole text of its entry.
+std::map<std::string, std::string> ManualPageOptions(const std::string& options)
+{
+    std::map<std::string, std::string> entries;
+    std::vector<std::string> names;
+    std::istringstream lines(options);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("       --", 0) == 0) {
+            names.clear();
+            const std::string tag = line.substr(7, line.find("  ", 7) - 7);
+            for (const std::string& word : Words(tag))
+                if (word.rfind("--", 0) == 0)
+                    names.push_back(word);
+        }
+        for (const std::string& name : names)
+            entries[name] += line + "\n";
+    }
+    return entries;
+}
+
+TEST(ManualPage, RendersWithoutAWarningInTheUsualSections)
+{
+    const std::string page = RenderedManualPage();
+    ASSERT_FALSE(page.empty()) << "man -l " KV27_MAN_PAGE " showed nothing";
+    EXPECT_EQ(Output(std::string("LC_ALL=C MANWIDTH=100 man --warnings -l " KV27_MAN_PAGE " 2>&1 >/dev/null")), "");
+    for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "SEE ALSO"})
+        EXPECT_FALSE(Section(page, heading).empty()) << heading;
+    EXPECT_NE(Section(page, "NAME").find("orvik-kv27 - "), std::string::npos);
+    const std::string environment = Section(page, "ENVIRONMENT");
+    for (const char* variable : {"DISPLAY", "XSCREENSAVER_WINDOW"})
+        EXPECT_NE(environment.find(variable), std::string::npos) << variable;
+    const std::string seeAlso = Section(page, "SEE ALSO");
+    for (const char* reference : {"xscreensaver(1)", "xscreensaver-settings(1)"})
+        EXPECT_NE(seeAlso.find(reference), std::string::npos) << reference;
+}
+
+// One list of options: the manual page describes exactly what --help lists, with the same
+// ranges and defaults; the settings description offers only those; and together they reach
+// every setting of the settings table.
+TEST(ManualPage, HelpTheSettingsDescriptionAndTheTableNameTheSameOptions)
+{
+    const std::map<std::string, std::string> help = HelpOptions();
+    const std::map<std::string, std::string> manual = ManualPageOptions(Section(RenderedManualPage(), "OPTIONS"));
+    std::set<std::string> helpNames, manualNames;
+    for (const auto& entry : help)
+        helpNames.insert(entry.first);
+    for (const auto& entry : manual)
+        manualNames.insert(entry.first);
+    EXPECT_EQ(manualNames, helpNames);
+
+    const std::regex defaultValue("\\(default ([^)]+)\\)"), range("[0-9]+ (to [0-9]+|or more)");
+    std::set<size_t> reached;
+    for (const auto& [name, line] : help) {
+        SCOPED_TRACE(name);
+        const std::string entry = manual.count(name) ? manual.at(name) : "";
+        std::smatch match;
+        if (std::regex_search(line, match, defaultValue)) {
+            EXPECT_NE(entry.find("Default: " + match[1].str()), std::string::npos) << entry;
+        }
+        if (std::regex_search(line, match, range)) {
+            EXPECT_NE(entry.find(match[0].str()), std::string::npos) << entry;
+        }
+        for (const SettingDescriptor& setting : SettingTable)
+            if (Parse(WithValue(name, line)).settings.*setting.field != setting.defaultValue)
+                reached.insert(SettingIndex(setting.field));
+    }
+    EXPECT_EQ(reached.size(), static_cast<size_t>(SettingCount)) << "a setting no option reaches";
+
+    const std::string xml = ReadSettingsDescription();
+    for (const char* tag : {"command", "number", "boolean", "option"})
+        for (const std::string& element : Elements(xml, tag))
+            for (const char* attribute : {"arg", "arg-set", "arg-unset"}) {
+                const std::vector<std::string> words = Words(Attribute(element, attribute));
+                if (!words.empty()) {
+                    EXPECT_EQ(helpNames.count(words[0]), 1u) << element;
+                }
+            }
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 // window follows a resize and closes on the window manager's delete request.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -122,6 +125,173 @@ TEST_F(HackWindow, GivenAWindowThatDoesNotExistSaysSoAndExitsOne)
     std::string errors;
     EXPECT_EQ(RunHack({"--window-id", HexWindowId(gone)}, &errors), 1);
     EXPECT_EQ(errors, "orvik-kv27: no such window\n");
+}
+
+// A window that cannot be drawn on is still the hack's until it goes: one line, then the hack
+// waits for the window's end (or a stop signal), as XScreenSaver expects of it. With stderr
+// closed the line goes nowhere and the X connection, which would otherwise have become fd 2
+// and taken the line, stays whole: the hack still sees the window go.
+TEST_F(HackWindow, OnAnInputOnlyWindowSaysSoOnceAndWaitsForItsEnd)
+{
+    struct EndCase {
+        const char* what;
+        HackStreams streams;
+        bool destroy;  // else SIGTERM
+    };
+    const EndCase cases[] = {
+        {"stderr to a file, the window destroyed", HackStreams::ErrorsToFile, true},
+        {"stderr closed, the window destroyed", HackStreams::ErrorsClosed, true},
+        {"stderr closed, SIGTERM", HackStreams::ErrorsClosed, false},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = MakeInputOnlyWindow(display, 100, 100);
+        hack = StartHack({"--window-id", HexWindowId(window)}, {}, c.streams);
+        int exitCode = -1;
+        EXPECT_FALSE(WaitHackExit(&hack, 1.5, &exitCode)) << "ended while its window lives, with " << exitCode;
+        if (c.destroy) {
+            XDestroyWindow(display, window);
+            XSync(display, False);
+            window = 0;
+        } else {
+            kill(hack.pid, SIGTERM);
+        }
+        ASSERT_TRUE(WaitHackExit(&hack, ExitLimit, &exitCode)) << "still running";
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(EndHack(&hack), c.streams == HackStreams::ErrorsClosed
+                                      ? ""
+                                      : "orvik-kv27: the window is input-only: nothing can be drawn on it\n");
+        if (window)
+            XDestroyWindow(display, window);
+        window = 0;
+    }
+}
+
+// A display that takes the connection and never answers: a listening TCP socket on
+// 127.0.0.1 (port 6000 + N for display N) that nobody accepts from. Closed when it goes.
+struct SilentDisplay {
+    SilentDisplay()
+    {
+        for (int number = 150; number < 250 && name.empty(); ++number) {
+            socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(6000 + number));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(socket, 4) == 0) {
+                name = "127.0.0.1:" + std::to_string(number);
+            } else {
+                close(socket);
+                socket = -1;
+            }
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (socket >= 0)
+            close(socket);
+    }
+    int socket = -1;
+    std::string name;
+};
+
+// A stop signal ends the hack at once even while Xlib waits for a server that does not
+// answer: one that never completes the handshake, or ours while another client grabs it.
+TEST_F(HackWindow, StopSignalsEndItWhateverXIsWaitingFor)
+{
+    constexpr double StopLimit = 1.5;  // the hack gives its loop half a second, then ends outright
+    const SilentDisplay silent;
+    ASSERT_FALSE(silent.name.empty()) << "no free port for a silent display";
+    struct StopCase {
+        const char* what;
+        int signal;
+        bool grab;  // else the silent display
+    };
+    const StopCase cases[] = {
+        {"a display that never answers, SIGTERM", SIGTERM, false},
+        {"a display that never answers, SIGINT", SIGINT, false},
+        {"a display that never answers, SIGHUP", SIGHUP, false},
+        {"the server grabbed by another client, SIGTERM", SIGTERM, true},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.grab) {
+            MakeWindow(0, 0, 120, 120);
+            hack = StartHack({"--window-id", HexWindowId(window), "--no-rotate"});
+            ASSERT_GT(FindSilhouette(WaitForSteadyFrame(display, window, 120, 120, FrameLimit)).pixels, 0);
+            XGrabServer(display);
+            XSync(display, False);
+        } else {
+            hack = StartHack({"--root"}, {"DISPLAY=" + silent.name});
+        }
+        usleep(300000);  // long enough to be waiting for the server
+        kill(hack.pid, c.signal);
+        int exitCode = -1;
+        EXPECT_TRUE(WaitHackExit(&hack, StopLimit, &exitCode)) << "still running";
+        EXPECT_EQ(exitCode, 0);
+        if (c.grab) {
+            XUngrabServer(display);
+            XSync(display, False);
+        }
+        EndHack(&hack);
+    }
+}
+
+// --display (and XScreenSaver's -display) names the display to draw on over DISPLAY; one
+// that cannot be opened is named in one line, and the hack exits 1.
+TEST_F(HackWindow, DisplayOptionNamesTheDisplayToDrawOn)
+{
+    MakeWindow(0, 0, 160, 160);
+    const std::string real = DisplayString(display);
+    for (const char* option : {"--display", "-display"}) {
+        SCOPED_TRACE(option);
+        hack = StartHack({option, real, "--window-id", HexWindowId(window), "--no-rotate"}, {"DISPLAY=:1999"});
+        EXPECT_GT(FindSilhouette(WaitForSteadyFrame(display, window, 160, 160, FrameLimit)).pixels, 0);
+        kill(hack.pid, SIGTERM);
+        ExpectQuietExit();
+        XClearWindow(display, window);
+        XSync(display, False);
+    }
+    std::string errors;
+    EXPECT_EQ(RunHack({"--display", ":1999", "--root"}, &errors), 1);
+    EXPECT_EQ(errors, "orvik-kv27: cannot open the X display \":1999\"\n");
+}
+
+// The bright pixels of the window's lower left corner, where --fps writes.
+int CornerTextPixels(Display* display, Window window, int height)
+{
+    constexpr int Width = 100, Height = 30;
+    const Picture corner = GrabPicture(display, window, 0, height - Height, Width, Height);
+    int bright = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            bright += Brightness(corner, x, y) > 600;
+    return bright;
+}
+
+// --fps writes the frame rate in the lower left corner, white on black, first a dash, then,
+// after a second of counting, the rate; without it the corner stays black.
+TEST_F(HackWindow, FpsWritesTheFrameRateInTheLowerLeftCorner)
+{
+    constexpr int Size = 240;
+    MakeWindow(0, 0, Size, Size);
+    hack = StartHack({"--window-id", HexWindowId(window), "--no-rotate", "--fps"});
+    WaitForSteadyFrame(display, window, Size, Size, FrameLimit);
+    const int dash = CornerTextPixels(display, window, Size);
+    usleep(2000000);
+    const Picture counted = GrabPicture(display, window, 0, 0, Size, Size);
+    SaveSnapshot(counted, "hack_fps");
+    const int rate = CornerTextPixels(display, window, Size);
+    EXPECT_GT(dash, 20) << "\"FPS: -\" from the first frame";
+    EXPECT_GT(rate, dash + 20) << "a rate of several digits after a second";
+    EXPECT_NEAR(FindSilhouette(counted).centreX, Size / 2, 20) << "the watch where it was";
+    kill(hack.pid, SIGTERM);
+    ExpectQuietExit();
+
+    XClearWindow(display, window);
+    hack = StartHack({"--window-id", HexWindowId(window), "--no-rotate", "--fps", "--no-fps"});
+    WaitForSteadyFrame(display, window, Size, Size, FrameLimit);
+    EXPECT_EQ(CornerTextPixels(display, window, Size), 0);
 }
 
 // XScreenSaver writes the id in hex; older versions and other hosts in decimal.

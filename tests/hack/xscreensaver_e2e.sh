@@ -15,15 +15,7 @@ hack=${1:?usage: xscreensaver_e2e.sh ORVIK-KV27}
 
 StartLimit=20  # seconds for the daemon to answer, or to start the hack
 
-finish() {
-    e2e_end_all
-    kv27_stop_xvfb
-    e2e_finish
-}
-E2E_WORK=$(mktemp -d "/tmp/kv27-$E2E_NAME.XXXXXX")
-trap finish EXIT
-trap 'e2e_fail "interrupted"; exit 1' INT TERM HUP
-kv27_start_xvfb 1280x1024x24 || { e2e_fail "no Xvfb"; exit 1; }
+e2e_begin_xvfb 1280x1024x24
 
 # nobody must reach the hack: the clone may live where nobody cannot read, so copy it out.
 chmod 755 "$E2E_WORK"

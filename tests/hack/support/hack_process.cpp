@@ -11,14 +11,19 @@
 #include <fstream>
 #include <sstream>
 
-HackProcess StartHack(const std::vector<std::string>& args, const std::vector<std::string>& env)
+HackProcess StartHack(const std::vector<std::string>& args, const std::vector<std::string>& env, HackStreams streams)
 {
     char name[] = "/tmp/kv27-hack-stderr.XXXXXX";
     const int errorFile = mkstemp(name);
     HackProcess process = {0, name};
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(errorFile, STDERR_FILENO);
+        if (streams == HackStreams::ErrorsClosed) {
+            close(STDERR_FILENO);
+        } else {
+            dup2(errorFile, STDERR_FILENO);
+        }
+        close(errorFile);
         for (const std::string& entry : env)
             putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv = {const_cast<char*>(KV27_HACK_PATH)};

@@ -12,8 +12,12 @@ struct HackProcess {
     std::string errors;  // the file its stderr goes to
 };
 
+// The hack's stderr: a file the test reads, or closed (as `2>&-` leaves it).
+enum class HackStreams { ErrorsToFile, ErrorsClosed };
+
 // Starts KV27_HACK_PATH with args; env holds NAME=VALUE entries added to ours.
-HackProcess StartHack(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+HackProcess StartHack(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                      HackStreams streams = HackStreams::ErrorsToFile);
 
 // True once the process has exited within seconds, with its exit code (128 + signal when a
 // signal ended it) in *exitCode. False when it still runs.

@@ -34,6 +34,18 @@ Window MakeGlWindow(Display* display, int x, int y, int width, int height)
     return window;
 }
 
+Window MakeInputOnlyWindow(Display* display, int width, int height)
+{
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), 0, 0, InputOnly, CopyFromParent,
+                                        CWOverrideRedirect, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
 Picture GrabPicture(Display* display, Window window, int x, int y, int width, int height)
 {
     Picture picture = {width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0)};

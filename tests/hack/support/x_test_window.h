@@ -13,6 +13,9 @@ Display* OpenTestDisplay();
 // with a depth buffer and a black background; 0 when none can be made.
 Window MakeGlWindow(Display* display, int x, int y, int width, int height);
 
+// A mapped top-level input-only window: there is nothing on it to draw.
+Window MakeInputOnlyWindow(Display* display, int width, int height);
+
 // What the window (or the root) shows in the given rectangle, bottom row first like glReadPixels.
 Picture GrabPicture(Display* display, Window window, int x, int y, int width, int height);
 
