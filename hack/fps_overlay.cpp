@@ -41,20 +41,23 @@ bool OpenFpsOverlay(Display* display, uint64_t now, FpsOverlay* overlay)
     return overlay->lists != 0;
 }
 
-void CountFpsFrame(FpsOverlay* overlay, uint64_t now)
+bool FpsTextDue(const FpsOverlay& overlay, uint64_t now)
 {
-    ++overlay->framesCounted;
+    return now - overlay.countSince >= CountMilliseconds;
+}
+
+void UpdateFpsText(FpsOverlay* overlay, uint64_t now)
+{
     const uint64_t elapsed = now - overlay->countSince;
-    if (elapsed < CountMilliseconds)
-        return;
-    std::snprintf(overlay->text, sizeof overlay->text, "FPS: %.1f", overlay->framesCounted * 1000.0 / elapsed);
+    std::snprintf(overlay->text, sizeof overlay->text, "FPS: %.1f",
+                  elapsed > 0 ? overlay->framesCounted * 1000.0 / static_cast<double>(elapsed) : 0.0);
     overlay->countSince = now;
     overlay->framesCounted = 0;
 }
 
-bool FpsTextDue(const FpsOverlay& overlay, uint64_t now)
+void CountFpsFrame(FpsOverlay* overlay)
 {
-    return now - overlay.countSince >= CountMilliseconds;
+    ++overlay->framesCounted;
 }
 
 void DrawFpsOverlay(const FpsOverlay& overlay, int width, int height)

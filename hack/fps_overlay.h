@@ -22,12 +22,15 @@ struct FpsOverlay {
 // server has none of the fonts tried: the overlay then draws nothing.
 bool OpenFpsOverlay(Display* display, uint64_t now, FpsOverlay* overlay);
 
-// Counts a frame presented at now. Once a second has passed, the text takes the rate of that
-// second and a new count begins.
-void CountFpsFrame(FpsOverlay* overlay, uint64_t now);
-
-// True when a frame drawn at now would show a new rate: a second of counting is over.
+// True when the text is due for a new rate: a second of counting is over at now.
 bool FpsTextDue(const FpsOverlay& overlay, uint64_t now);
+
+// Sets the text to the rate of the frames counted since the count began, and begins a new
+// count at now. Call when FpsTextDue, before the frame that shows it.
+void UpdateFpsText(FpsOverlay* overlay, uint64_t now);
+
+// Counts a frame presented.
+void CountFpsFrame(FpsOverlay* overlay);
 
 // Draws the text over the frame, on a box cleared to black, in a window of width x height
 // pixels. Leaves the GL state as it found it.

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <climits>
@@ -108,7 +109,7 @@ bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface,
     attributes.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
     attributes.background_pixel = BlackPixel(display, screen);
     attributes.border_pixel = 0;
-    attributes.event_mask = StructureNotifyMask | KeyPressMask;
+    attributes.event_mask = StructureNotifyMask | ExposureMask | KeyPressMask;
     surface->window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                     0, visual->depth, InputOutput, visual->visual,
                                     CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
@@ -136,8 +137,8 @@ bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::s
     }
     surface->width = attributes.width;
     surface->height = attributes.height;
-    // Our own event mask on someone else's window: size and destruction, nothing else.
-    XSelectInput(display, window, StructureNotifyMask);
+    // Our own event mask on someone else's window: exposure, size and destruction, no input.
+    XSelectInput(display, window, StructureNotifyMask | ExposureMask);
     if (attributes.c_class == InputOnly) {
         *error = "the window is input-only: nothing can be drawn on it";
         return false;
@@ -155,9 +156,8 @@ bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::s
     return made;
 }
 
-bool HandleSurfaceEvents(GlxSurface* surface, bool* resized)
+bool HandleSurfaceEvents(GlxSurface* surface, WindowChanges* changes)
 {
-    *resized = false;
     while (XPending(surface->display) > 0) {
         XEvent event;
         XNextEvent(surface->display, &event);
@@ -167,8 +167,11 @@ bool HandleSurfaceEvents(GlxSurface* surface, bool* resized)
                 (event.xconfigure.width != surface->width || event.xconfigure.height != surface->height)) {
                 surface->width = event.xconfigure.width;
                 surface->height = event.xconfigure.height;
-                *resized = true;
+                changes->resized = true;
             }
+            break;
+        case Expose:
+            changes->exposed = true;
             break;
         case DestroyNotify:
             if (event.xdestroywindow.window == surface->window)
@@ -186,6 +189,15 @@ bool HandleSurfaceEvents(GlxSurface* surface, bool* resized)
         }
     }
     return !SurfaceLost(*surface);
+}
+
+void WaitForSurfaceEvent(const GlxSurface& surface, long microseconds)
+{
+    // Xlib may have read events into its queue already; poll sees only what is still unread.
+    if (XEventsQueued(surface.display, QueuedAfterFlush) > 0)
+        return;
+    pollfd connection = {ConnectionNumber(surface.display), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>((microseconds + 999) / 1000));
 }
 
 void PresentFrame(const GlxSurface& surface)

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "renderer/redraw.h"
+
 // Made by OpenOwnWindow or AttachToWindow, released by CloseSurface.
 struct GlxSurface {
     Display* display;
@@ -28,14 +30,19 @@ void InstallQuietErrorHandler();
 // with a double-buffered RGBA visual and a depth buffer, mapped, its context current.
 bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error);
 
-// A context for the visual window already has, current on it; watches it for size changes
-// and destruction (never for input). An input-only window has nothing to draw on: false,
+// A context for the visual window already has, current on it; watches it for exposure, size
+// changes and destruction (never for input). An input-only window has nothing to draw on: false,
 // with the window kept in the surface so that its end can be waited for.
 bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::string* error);
 
 // Handles the pending events. False once the window is destroyed, the window manager asks
-// to close it or, in a window of our own, q, Q or Escape is pressed; *resized when its size changed (width and height then hold the new one).
-bool HandleSurfaceEvents(GlxSurface* surface, bool* resized);
+// to close it or, in a window of our own, q, Q or Escape is pressed. Marks in *changes what
+// happened to the window (marks only, never clears): exposed, or resized (width and height
+// then hold the new size).
+bool HandleSurfaceEvents(GlxSurface* surface, WindowChanges* changes);
+
+// Waits until an event for the window arrives or microseconds pass; a signal ends it early.
+void WaitForSurfaceEvent(const GlxSurface& surface, long microseconds);
 
 // Swaps or flushes the frame and waits for the server, so that errors about the window arrive.
 void PresentFrame(const GlxSurface& surface);

@@ -1,9 +1,8 @@
 // The XScreenSaver hack's entry point: reads the options, finds the window to draw on and
-// draws the watch there, one frame per delay, until SIGTERM or the window's end.
+// draws the watch there whenever a frame is due, until SIGTERM or the window's end.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "renderer/local_time.h"
 #include "renderer/part_lists.h"
 #include "renderer/platform.h"
+#include "renderer/redraw.h"
 #include "renderer/scene.h"
 #include "renderer/stopwatch.h"
 #include "settings/settings_record.h"
@@ -109,13 +109,10 @@ bool OpenSurface(Display* display, const HackOptions& options, GlxSurface* surfa
     return AttachToWindow(display, window, surface, error);
 }
 
-void Pause(long microseconds)
-{
-    timespec pause = {microseconds / 1000000, (microseconds % 1000000) * 1000};
-    nanosleep(&pause, nullptr);  // a stop signal ends it early
-}
-
-// Frames until a stop signal, or until the window is gone or asked to close.
+// Frames until a stop signal, or until the window is gone or asked to close: between them
+// it waits for the delay or the window's next event, and draws when a frame is due
+// (FrameDue), so that a still watch is drawn only when a hand moves and an exposed window
+// at once.
 void RunFrames(GlxSurface* surface, const HackOptions& options)
 {
     RefreshLocalTime();
@@ -124,19 +121,28 @@ void RunFrames(GlxSurface* surface, const HackOptions& options)
     FpsOverlay fps{};
     if (options.showFps)
         OpenFpsOverlay(surface->display, MonotonicMilliseconds(), &fps);
-    bool resized = false;
-    while (!StopRequested && HandleSurfaceEvents(surface, &resized)) {
-        if (resized)
+    PictureState lastDrawn{};
+    WindowChanges changes{};
+    while (!StopRequested && HandleSurfaceEvents(surface, &changes)) {
+        if (changes.resized)
             SetupScene(surface->width, surface->height);
+        RefreshLocalTime();
         if (SaverSettings.Stopuhr != 0)
             AdvanceStopwatch(MonotonicMilliseconds());
-        DrawFrame();
-        if (options.showFps)
-            DrawFpsOverlay(fps, surface->width, surface->height);
-        PresentFrame(*surface);
-        if (options.showFps)
-            CountFpsFrame(&fps, MonotonicMilliseconds());
-        Pause(options.delayMicroseconds);
+        // The frame rate, when shown, is due for a new figure once a second, still watch or not.
+        const bool newRate = options.showFps && FpsTextDue(fps, MonotonicMilliseconds());
+        if (newRate)
+            UpdateFpsText(&fps, MonotonicMilliseconds());
+        if (FrameDue(lastDrawn, changes) || newRate) {
+            DrawFrame();
+            if (options.showFps)
+                DrawFpsOverlay(fps, surface->width, surface->height);
+            PresentFrame(*surface);
+            lastDrawn = CurrentPictureState();
+            changes = {};
+            CountFpsFrame(&fps);
+        }
+        WaitForSurfaceEvent(*surface, options.delayMicroseconds);
     }
     if (!SurfaceLost(*surface)) {
         CloseFpsOverlay(&fps);
@@ -149,10 +155,10 @@ void RunFrames(GlxSurface* surface, const HackOptions& options)
 // that exits at once, so wait for the stop signal or the window's end instead.
 void WaitForWindowEnd(GlxSurface* surface)
 {
-    bool resized = false;
-    while (!StopRequested && HandleSurfaceEvents(surface, &resized)) {
-        XSync(surface->display, False);
-        Pause(100000);
+    WindowChanges ignored{};
+    while (!StopRequested && HandleSurfaceEvents(surface, &ignored)) {
+        XSync(surface->display, False);  // an error about the window says it is gone
+        WaitForSurfaceEvent(*surface, 100000);
     }
 }
 

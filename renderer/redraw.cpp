@@ -1,4 +1,4 @@
-// The test for a frame that would show nothing new.
+// The test for a frame that would show nothing new, and for one the window needs.
 #include "renderer/redraw.h"
 
 #include "renderer/local_time.h"
@@ -24,4 +24,9 @@ bool FrameWouldChange(const PictureState& lastDrawn)
     return now.day != lastDrawn.day || now.hour != lastDrawn.hour || now.minute != lastDrawn.minute ||
            now.second != lastDrawn.second || now.tickCount != lastDrawn.tickCount ||
            now.minuteCount != lastDrawn.minuteCount;
+}
+
+bool FrameDue(const PictureState& lastDrawn, const WindowChanges& changes)
+{
+    return changes.exposed || changes.resized || FrameWouldChange(lastDrawn);
 }

@@ -1,5 +1,6 @@
-// When a frame is worth drawing: a moving watch changes with every frame, a still one (no
-// rotation, no drift) only when a hand or the date moves. Platform-free: the render loops ask.
+// When a frame is due: after the window was exposed or resized, always while the watch turns
+// or drifts, and for a still watch (no rotation, no drift) only when a hand or the date
+// moves. Platform-free: the Windows render window and the hack's loop both ask.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,19 @@ struct PictureState {
     int32_t minuteCount;
 };
 
+// What happened to the window since the last frame was drawn, as the platform saw it.
+struct WindowChanges {
+    bool exposed;  // the window system lost some of the picture
+    bool resized;  // the scene was set up again for a new size
+};
+
 // The state a frame drawn now would show, from LocalTimeRecord and StopwatchState.
 PictureState CurrentPictureState();
 
 // Whether a frame drawn now would differ from the last one drawn: always while the watch
 // turns or drifts, else when the time's second, the day or a stopwatch count moved on.
 bool FrameWouldChange(const PictureState& lastDrawn);
+
+// Whether to draw a frame now: the window was exposed or resized since lastDrawn, or a frame
+// would show something new (FrameWouldChange).
+bool FrameDue(const PictureState& lastDrawn, const WindowChanges& changes);

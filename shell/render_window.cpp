@@ -187,7 +187,8 @@ void OnTimer(HWND window, WPARAM timer)
     switch (timer) {
     case FrameTimer:
         RefreshLocalTime();
-        if (FrameWouldChange(Frames.lastDrawn))
+        // Exposure and resizing reach this window as paints of their own, which always draw.
+        if (FrameDue(Frames.lastDrawn, WindowChanges{false, false}))
             InvalidateRect(window, nullptr, FALSE);
         break;
     case StopwatchTimer:

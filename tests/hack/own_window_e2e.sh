@@ -11,7 +11,8 @@ source "$here/../e2e_lib.sh"
 source "$here/../../tools/common.sh"
 hack=${1:?usage: own_window_e2e.sh ORVIK-KV27}
 
-e2e_begin_xvfb 1024x768x24
+# -noreset: the server stays as it is when one hack has ended and the next is not yet there.
+e2e_begin_xvfb 1024x768x24 -noreset
 
 first=yes
 for key in q Q Escape; do

@@ -11,7 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "support/front_view_golden.h"
 #include "support/hack_process.h"
@@ -257,15 +259,16 @@ TEST_F(HackWindow, DisplayOptionNamesTheDisplayToDrawOn)
     EXPECT_EQ(errors, "orvik-kv27: cannot open the X display \":1999\"\n");
 }
 
-// The bright pixels of the window's lower left corner, where --fps writes.
-int CornerTextPixels(Display* display, Window window, int height)
+// The window's lower left corner, where --fps writes.
+constexpr int CornerWidth = 100, CornerHeight = 30;
+
+// The pixels of a picture that are nearly white.
+int BrightPixels(const Picture& picture)
 {
-    constexpr int Width = 100, Height = 30;
-    const Picture corner = GrabPicture(display, window, 0, height - Height, Width, Height);
     int bright = 0;
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x)
-            bright += Brightness(corner, x, y) > 600;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            bright += Brightness(picture, x, y) > 600;
     return bright;
 }
 
@@ -277,13 +280,14 @@ TEST_F(HackWindow, FpsWritesTheFrameRateInTheLowerLeftCorner)
     MakeWindow(0, 0, Size, Size);
     hack = StartHack({"--window-id", HexWindowId(window), "--no-rotate", "--fps"});
     WaitForSteadyFrame(display, window, Size, Size, FrameLimit);
-    const int dash = CornerTextPixels(display, window, Size);
-    usleep(2000000);
+    const Picture dash = GrabPicture(display, window, 0, Size - CornerHeight, CornerWidth, CornerHeight);
+    usleep(1500000);
     const Picture counted = GrabPicture(display, window, 0, 0, Size, Size);
     SaveSnapshot(counted, "hack_fps");
-    const int rate = CornerTextPixels(display, window, Size);
-    EXPECT_GT(dash, 20) << "\"FPS: -\" from the first frame";
-    EXPECT_GT(rate, dash + 20) << "a rate of several digits after a second";
+    const Picture rate = GrabPicture(display, window, 0, Size - CornerHeight, CornerWidth, CornerHeight);
+    EXPECT_GT(BrightPixels(dash), 20) << "\"FPS: -\" from the first frame";
+    EXPECT_GT(BrightPixels(rate), 20);
+    EXPECT_GT(CountPixelsOff(dash, rate, 100), 10) << "a rate in place of the dash after a second";
     EXPECT_NEAR(FindSilhouette(counted).centreX, Size / 2, 20) << "the watch where it was";
     kill(hack.pid, SIGTERM);
     ExpectQuietExit();
@@ -291,7 +295,102 @@ TEST_F(HackWindow, FpsWritesTheFrameRateInTheLowerLeftCorner)
     XClearWindow(display, window);
     hack = StartHack({"--window-id", HexWindowId(window), "--no-rotate", "--fps", "--no-fps"});
     WaitForSteadyFrame(display, window, Size, Size, FrameLimit);
-    EXPECT_EQ(CornerTextPixels(display, window, Size), 0);
+    EXPECT_EQ(BrightPixels(GrabPicture(display, window, 0, Size - CornerHeight, CornerWidth, CornerHeight)), 0);
+}
+
+// ---- When it draws ------------------------------------------------------------------------
+
+// The frames the hack has presented, as the preloaded counter wrote them into file.
+long SwapCount(const std::string& file)
+{
+    std::ifstream count(file);
+    long swaps = 0;
+    return count >> swaps ? swaps : 0;
+}
+
+// The environment that preloads the counter (and more libraries, when given).
+std::vector<std::string> CountingSwaps(const std::string& file, const std::string& morePreloads = "")
+{
+    return {"LD_PRELOAD=" + morePreloads + " " KV27_SWAP_COUNTER, "KV27_SWAP_COUNT_FILE=" + file};
+}
+
+// A still watch at a frozen time shows nothing new: one frame, then one for each exposure
+// and each resize of its window, each at once.
+TEST_F(HackWindow, StillWatchAtAFrozenTimeIsDrawnOnlyWhenItsWindowNeedsIt)
+{
+    constexpr int Size = 160;
+    MakeWindow(0, 0, Size, Size);
+    const std::string counted = "/tmp/kv27-swaps-frozen-" + std::to_string(getpid());
+    std::vector<std::string> env = CountingSwaps(counted, FakeTimeLibrary);
+    for (const char* entry : {"FAKETIME=2024-05-22 10:08:37", "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC"})
+        env.push_back(entry);
+    hack = StartHack({"--window-id", HexWindowId(window), "--no-rotate"}, env);
+    ASSERT_GT(FindSilhouette(WaitForSteadyFrame(display, window, Size, Size, FrameLimit)).pixels, 0);
+    usleep(1200000);
+    EXPECT_EQ(SwapCount(counted), 1) << "the first frame alone";
+
+    XClearArea(display, window, 0, 0, 0, 0, True);  // black, and an Expose event
+    XSync(display, False);
+    EXPECT_GT(FindSilhouette(WaitForSteadyFrame(display, window, Size, Size, 1)).pixels, 0) << "drawn again";
+    EXPECT_EQ(SwapCount(counted), 2) << "one frame for the exposure";
+
+    XResizeWindow(display, window, 2 * Size, Size);
+    XSync(display, False);
+    const Silhouette resized = FindSilhouette(WaitForSteadyFrame(display, window, 2 * Size, Size, 1));
+    EXPECT_NEAR(resized.centreX, Size, 4) << "centred in the new size";
+    usleep(300000);
+    // One frame for the resize, or two when the exposure of the new area comes apart from it.
+    EXPECT_GE(SwapCount(counted), 3);
+    EXPECT_LE(SwapCount(counted), 4);
+    kill(hack.pid, SIGTERM);
+    ExpectQuietExit();
+    std::remove(counted.c_str());
+}
+
+// At real time: a still watch about once a second, with its stopwatch running about six times
+// (a tick every 166 ms), a turning watch at every delay, many times more.
+TEST_F(HackWindow, FramesASecondStillWithTheStopwatchAndTurning)
+{
+    constexpr int Size = 160;
+    constexpr int Seconds = 2;
+    struct RateCase {
+        const char* what;
+        std::vector<std::string> args;
+        long fewest, most;  // frames in the two seconds
+    };
+    const RateCase cases[] = {
+        {"still", {"--no-rotate"}, 1, 3},
+        {"still, stopwatch running", {"--no-rotate", "--stopwatch"}, 8, 16},
+        {"turning", {}, 0, 0},
+    };
+    MakeWindow(0, 0, Size, Size);
+    const std::string counted = "/tmp/kv27-swaps-rate-" + std::to_string(getpid());
+    long stopwatchFrames = 0;
+    for (const RateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--window-id", HexWindowId(window)});
+        hack = StartHack(args, CountingSwaps(counted));
+        for (int waited = 0; SwapCount(counted) == 0 && waited < FrameLimit * 1000; waited += 50)
+            usleep(50000);
+        ASSERT_GT(SwapCount(counted), 0) << "no frame";
+        const long before = SwapCount(counted);
+        usleep(Seconds * 1000000);
+        const long frames = SwapCount(counted) - before;
+        if (c.most > 0) {
+            EXPECT_GE(frames, c.fewest);
+            EXPECT_LE(frames, c.most);
+        } else {
+            EXPECT_GT(frames, 2 * stopwatchFrames) << "turning: a frame at every delay";
+        }
+        if (c.args.size() == 2)
+            stopwatchFrames = frames;
+        kill(hack.pid, SIGTERM);
+        ExpectQuietExit();
+        XClearWindow(display, window);
+        XSync(display, False);
+    }
+    std::remove(counted.c_str());
 }
 
 // XScreenSaver writes the id in hex; older versions and other hosts in decimal.
