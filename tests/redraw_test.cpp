@@ -1,6 +1,7 @@
 // When a frame is worth drawing: always while the watch turns or drifts and before the first
 // frame; for a still watch only when the second, the minute, the hour, the day or a
-// stopwatch count it shows has moved on, never for the milliseconds or the month alone.
+// stopwatch count it shows has moved on, never for the milliseconds or the month alone; and
+// whenever the window was exposed or resized.
 #include "renderer/redraw.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,45 @@ TEST(FrameWouldChange, OnlyWhatThePictureShowsCounts)
         lastDrawn.drawn = c.drawnBefore;
         c.change();
         EXPECT_EQ(FrameWouldChange(lastDrawn), c.wouldChange);
+    }
+    SaverSettings = DefaultSettings();
+}
+
+// A frame is due when the window needs one, whatever the picture would show; else when the
+// picture would change.
+TEST(FrameDue, TheWindowsNeedOrANewPicture)
+{
+    struct DueCase {
+        const char* name;
+        int32_t rotation;
+        bool drawnBefore;
+        void (*change)();
+        WindowChanges window;
+        bool due;
+    };
+    const DueCase cases[] = {
+        {"still, nothing", 0, true, Nothing, {false, false}, false},
+        {"still, exposed", 0, true, Nothing, {true, false}, true},
+        {"still, resized", 0, true, Nothing, {false, true}, true},
+        {"still, exposed and resized", 0, true, Nothing, {true, true}, true},
+        {"still, a millisecond", 0, true, NextMillisecond, {false, false}, false},
+        {"still, a second", 0, true, NextSecond, {false, false}, true},
+        {"still, a stopwatch tick", 0, true, NextTick, {false, false}, true},
+        {"still, nothing drawn yet", 0, false, Nothing, {false, false}, true},
+        {"turning, nothing", 1, true, Nothing, {false, false}, true},
+        {"turning, exposed", 1, true, Nothing, {true, false}, true},
+    };
+    for (const DueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaverSettings = DefaultSettings();
+        SaverSettings.Rotation = c.rotation;
+        SaverSettings.Translation = 0;
+        LocalTimeRecord = {2024, 5, 3, 22, 10, 8, 37, 120};
+        StopwatchState = {0, 0};
+        PictureState lastDrawn = CurrentPictureState();
+        lastDrawn.drawn = c.drawnBefore;
+        c.change();
+        EXPECT_EQ(FrameDue(lastDrawn, c.window), c.due);
     }
     SaverSettings = DefaultSettings();
 }
