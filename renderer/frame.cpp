@@ -316,6 +316,11 @@ void DrawWatches(const Viewport* viewports, int count)
     }
 }
 
+const ModelBox& WatchModelBox()
+{
+    return WatchBox;
+}
+
 PixelBox WatchScreenBox()
 {
     return ScreenBoxOf(WatchBox);

@@ -33,6 +33,10 @@ struct FrameShortcutsRecord {
 };
 extern FrameShortcutsRecord FrameShortcuts;
 
+// A box about the watch in the placement's frame (the modelview matrix before the model's own
+// transforms), crown and pushers included.
+const ModelBox& WatchModelBox();
+
 // Where the watch placed by the current modelview matrix can show in the current viewport:
 // the picture of a box about it, crown and pushers included (ScreenBoxOf).
 PixelBox WatchScreenBox();

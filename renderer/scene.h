@@ -12,6 +12,14 @@ void SetupScene(int width, int height);
 // Leaves the modelview matrix selected.
 void SetView(const Viewport& viewport);
 
+// The narrowest viewport (width / height) that sees the scene as a square one does upright.
+constexpr double NarrowestFullView = 1.0;
+
+// The vertical field of view in degrees for a viewport of that aspect: 60 for one at least
+// as wide as NarrowestFullView; a narrower one keeps that view's horizontal field instead,
+// so the drifting watch stays inside a portrait monitor too.
+double VerticalFieldOfView(double aspect);
+
 // Deletes the five textures of the last setup (a no-op when there are none).
 // Needs the GL context that made them current.
 void ReleaseSceneTextures();

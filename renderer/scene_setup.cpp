@@ -4,6 +4,8 @@
 // on, texturing and blending off.
 #include "renderer/scene.h"
 
+#include <cmath>
+
 #include "renderer/date_window.h"
 #include "renderer/gl_api.h"
 #include "renderer/lighting.h"
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr double FieldOfViewDegrees = 60;
+constexpr double Pi = 3.14159265358979323846;
 constexpr double NearPlane = 1;
 constexpr double FarPlane = 20;
 
@@ -93,9 +96,20 @@ void SetView(const Viewport& viewport)
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(FieldOfViewDegrees, viewport.aspect, NearPlane, FarPlane);
+    gluPerspective(VerticalFieldOfView(viewport.aspect), viewport.aspect, NearPlane, FarPlane);
     gluLookAt(0, 0, 6, 0, 0, 0, 0, 1, 0);
     glMatrixMode(GL_MODELVIEW);
+}
+
+// The drift carries the watch sideways to 0.92 of the view's half-height: a square view holds
+// it with room to spare, a narrower one would cut it. So a square or wider view sees 60 degrees
+// upright, and a narrower one the square view's 60 degrees across and more upright.
+double VerticalFieldOfView(double aspect)
+{
+    if (aspect >= NarrowestFullView || aspect <= 0)  // a zero-width viewport shows nothing
+        return FieldOfViewDegrees;
+    const double halfAcross = std::tan(FieldOfViewDegrees / 2 * Pi / 180) * NarrowestFullView;
+    return 2 * std::atan(halfAcross / aspect) * 180 / Pi;
 }
 
 void ReleaseSceneTextures()

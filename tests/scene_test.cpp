@@ -56,11 +56,12 @@ struct WindowShape {
 };
 
 // The camera at (0, 0, 6) sees 30 degrees up and down from the origin, and as far across as
-// the window's shape allows.
-TEST_F(SceneSetup, ProjectionFollowsWindowShapeWithSixtyDegreesUpright)
+// the window's shape allows; a window narrower than square sees 30 degrees to either side
+// instead, and as far up and down as its shape allows.
+TEST_F(SceneSetup, ProjectionFollowsWindowShapeWithSixtyDegreesUprightOrAcross)
 {
-    const double halfHeight = 6 * std::tan(30 * 3.14159265358979323846 / 180);
-    const WindowShape shapes[] = {{320, 240}, {200, 100}, {100, 200}, {1024, 1024}};
+    const double halfField = 6 * std::tan(30 * 3.14159265358979323846 / 180);
+    const WindowShape shapes[] = {{320, 240}, {200, 100}, {100, 200}, {1024, 1024}, {1080, 1920}};
     for (const WindowShape& shape : shapes) {
         SCOPED_TRACE(::testing::Message() << shape.width << " x " << shape.height);
         SetupScene(shape.width, shape.height);
@@ -71,6 +72,7 @@ TEST_F(SceneSetup, ProjectionFollowsWindowShapeWithSixtyDegreesUpright)
         EXPECT_EQ(viewport[2], shape.width);
         EXPECT_EQ(viewport[3], shape.height);
         const double aspect = static_cast<double>(shape.width) / shape.height;
+        const double halfHeight = aspect < 1 ? halfField / aspect : halfField;
         const ScreenPoint centre = ProjectScenePoint(0, 0, 0);
         const ScreenPoint top = ProjectScenePoint(0, halfHeight, 0);
         const ScreenPoint right = ProjectScenePoint(halfHeight * aspect, 0, 0);
