@@ -155,7 +155,7 @@ PixelBox DialWindowPicture()
     if (!FrameShortcuts.dialWindowOnly)
         return CurrentViewportBox();
     ModelBox window;
-    if (!DialWindowBox(DialAboveDateRing, window))
+    if (!DialWindowBox(DialAboveDateRing, CoarsestDialLevel(DialAboveDateRing), window))
         return {0, 0, 0, 0};
     return ScreenBoxOf(window);
 }

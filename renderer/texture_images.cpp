@@ -2,7 +2,9 @@
 // pixels into a slot, and the upload to GL. Platform-free: each platform's loader reads the
 // pictures and hands them to ConvertPicturePixels.
 // UploadTexture expects a current GL context and leaves the uploaded texture bound to
-// GL_TEXTURE_2D; nothing else in the GL state changes.
+// GL_TEXTURE_2D; nothing else in the GL state changes. A texture drawn smaller than its
+// picture is sampled from mipmaps, so a small picture of the watch stays calm instead of
+// picking scattered texels; the levels add a third to each texture's memory.
 #include "renderer/texture_images.h"
 
 #include <cstring>
@@ -57,6 +59,6 @@ void UploadTexture(unsigned int name, int size, const uint8_t* pixels)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }

@@ -22,5 +22,6 @@ extern TextureSlot TextureSlots[TextureSlotCount];
 // slot layout: R, G, B, A texels, bottom row first, alpha 255 but for key texels.
 void ConvertPicturePixels(const uint8_t* bgrxTopDown, int size, bool keyed, uint8_t* rgbaBottomUp);
 
-// Binds name, sets repeat wrapping and linear filtering, and uploads level 0.
+// Binds name, sets repeat wrapping, linear magnification and linear mipmap minification, and
+// uploads the picture as level 0 with every coarser level averaged from it.
 void UploadTexture(unsigned int name, int size, const uint8_t* pixels);

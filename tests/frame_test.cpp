@@ -16,6 +16,7 @@
 #include "renderer/frame.h"
 #include "renderer/gl_api.h"
 #include "renderer/motion.h"
+#include "renderer/part_lists.h"
 #include "renderer/parts/parts.h"
 #include "renderer/platform.h"
 #include "renderer/redraw.h"
@@ -343,9 +344,11 @@ void ExpectTurnedAboutVertical(const Picture& before, const Picture& after)
     EXPECT_NEAR(turned.top - turned.bottom, height, 0.04 * height);
 }
 
+// Tumbling against turning about the vertical axis differs most in the turned print of the
+// dial, which the mipmaps draw smooth: some 7,000 pixels by more than 10 (2,200 by more than 20).
 void ExpectTumbled(const Picture& before, const Picture& after)
 {
-    EXPECT_GT(CountPixelsOff(before, after, 20), before.width * before.height / 100);
+    EXPECT_GT(CountPixelsOff(before, after, 10), before.width * before.height / 100);
 }
 
 // Carried toward (1, 0.7) and one unit further away: right, up and smaller.
@@ -728,7 +731,8 @@ TEST_F(WatchFrame, CullingHidesNothingThatShows)
 // from that window's top down, give the very same picture as the whole ring under a wholly
 // blended dial, since everywhere else the opaque dial replaces what lies below it: face-on,
 // tilted until the window is seen past the recess's wall, tumbling and drifting, on days that
-// turn different parts of the ring under the window.
+// turn different parts of the ring under the window; with the dial mipmapped, at a size
+// where it is drawn smaller than its picture and at the size of the preview.
 TEST_F(WatchFrame, DialWindowShortcutsChangeNoPixel)
 {
     const PlacementCase views[] = {
@@ -741,25 +745,111 @@ TEST_F(WatchFrame, DialWindowShortcutsChangeNoPixel)
         {"drift toward the camera", true, 0, 0, 0, 0, 0},
         {"drifting", true, 130, 20, 200, 1, 300},
     };
+    const struct {
+        int width, height;
+        int lit;  // pixels the watch lights at the least
+    } sizes[] = {{512, 512, 2000}, {152, 112, 150}};
     SaverSettingsRecord settings = DefaultSettings();
     settings.Bedienknoepfe = settings.Stopuhr = 1;
     Open(512, settings);
-    for (const PlacementCase& c : views)
-        for (const int day : {1, 16, 31}) {
-            SCOPED_TRACE(std::string(c.name) + ", day " + std::to_string(day));
-            const Picture inWindow = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, day));
-            FrameShortcuts.dialWindowOnly = false;
-            const Picture whole = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, day));
-            FrameShortcuts.dialWindowOnly = true;
-            EXPECT_GT(FindSilhouette(whole).pixels, 2000);
-            EXPECT_EQ(CountPixelsOff(inWindow, whole, 0), 0);
-        }
+    for (const auto& size : sizes) {
+        SetupScene(size.width, size.height);
+        for (const PlacementCase& c : views)
+            for (const int day : {1, 16, 31}) {
+                SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height << ", " << c.name << ", day "
+                                                  << day);
+                const Picture inWindow = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, day));
+                FrameShortcuts.dialWindowOnly = false;
+                const Picture whole = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, day));
+                FrameShortcuts.dialWindowOnly = true;
+                EXPECT_GT(FindSilhouette(whole).pixels, size.lit);
+                EXPECT_EQ(CountPixelsOff(inWindow, whole, 0), 0);
+            }
+    }
 }
 
-// The window found in a dial picture: a texel of its own reaches a texel further each way
-// (linear filtering), one at the picture's edge makes the whole dial the window (repeat
-// wrapping mixes in the far edge), and an opaque picture has none.
-TEST(DialWindow, FoundAroundTheTexelsTheDateRingShowsThrough)
+Matrix Scaling(double factor)
+{
+    Matrix s = Identity();
+    s.m[0] = s.m[5] = s.m[10] = factor;
+    return s;
+}
+
+// The dial disk under a picture whose levels are black down to the given one and white below
+// it, drawn unlit, without depth, in the date ring's frame of the placement: true when some
+// pixel shows a trace of the white levels.
+bool DialSamplesBelowLevel(const Matrix& dateRingFrame, int level)
+{
+    const TextureSlot& dial = TextureSlots[DialFace];
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    for (int k = 0, size = dial.size; size >= 1; ++k, size /= 2) {
+        const std::vector<uint8_t> texels(static_cast<size_t>(size) * size * 4, k > level ? 255 : 0);
+        glTexImage2D(GL_TEXTURE_2D, k, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    glLoadMatrixd(dateRingFrame.m);
+    glTranslated(0, 0, 0.05);
+    glCallList(PartLists[DialList].listName);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glDeleteTextures(1, &name);
+    const Picture drawn = ReadPicture();
+    for (int y = 0; y < drawn.height; ++y)
+        for (int x = 0; x < drawn.width; ++x)
+            if (PixelAt(drawn, x, y)[0] != 0)
+                return true;
+    return false;
+}
+
+// The level CoarsestDialLevel names for a view is one GL never samples past, and close to the
+// coarsest it does sample (here always one level coarser, or two), at the full screen's
+// size, smaller, at the preview's and drawn from every side.
+TEST_F(WatchFrame, DialSamplesNoLevelCoarserThanItsBound)
+{
+    const struct {
+        int width, height;
+    } sizes[] = {{1024, 1024}, {512, 512}, {256, 256}, {152, 112}};
+    const PlacementCase views[] = {
+        {"front", false, 0, 0, 0, 0, 0},
+        {"tilted 30 degrees", false, 0, 0, 0, 2, 30},
+        {"tilted 75 degrees", false, 0, 0, 0, 2, 75},
+        {"tumbling", false, 0, 0, 0, 1, 57},
+        {"drift toward the camera", true, 0, 0, 0, 0, 0},
+        {"drifting", true, 130, 20, 200, 1, 300},
+    };
+    Open(1024, FrontViewSettings());
+    const int coarsest = 8;  // the dial's 256 texels halve eight times
+    for (const auto& size : sizes) {
+        SetupScene(size.width, size.height);
+        for (const PlacementCase& c : views) {
+            SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height << ", " << c.name);
+            const Matrix dateRingFrame = CasePlacement(c) * Scaling(0.4) * Translation(0, 0, 0.32);
+            glLoadMatrixd(dateRingFrame.m);
+            const int bound = CoarsestDialLevel(0.05);
+            int sampled = 0;
+            while (sampled < coarsest && DialSamplesBelowLevel(dateRingFrame, sampled))
+                ++sampled;
+            EXPECT_GE(bound, sampled);
+            // No coarser than GL may take it by the looser of the forms it allows.
+            EXPECT_LE(bound, sampled + 2);
+        }
+    }
+}
+
+// The window found in a dial picture: a texel of its own reaches a block of the level further
+// each way (linear filtering of the level that averaged it in), one whose block lies on the
+// picture's edge makes the whole dial the window (repeat wrapping mixes in the far edge), and
+// an opaque picture has none.
+TEST(DialWindow, FoundAroundTheTexelsTheDateRingShowsThroughAtEachLevel)
 {
     const TextureSlot& dial = TextureSlots[DialFace];
     const int size = dial.size;
@@ -768,14 +858,19 @@ TEST(DialWindow, FoundAroundTheTexelsTheDateRingShowsThrough)
     struct WindowCase {
         const char* name;
         int column, row;  // the one transparent texel, or -1
+        int level;
         bool any;
         double left, bottom;  // of the box, in texels from the dial's lower left
         int width, height;
     } cases[] = {
-        {"one texel inside", 100, 40, true, 99, 39, 3, 3},
-        {"at the left edge", 0, 40, true, 0, 0, size, size},
-        {"at the top edge", 100, size - 1, true, 0, 0, size, size},
-        {"opaque", -1, -1, false, 0, 0, 0, 0},
+        {"one texel inside", 100, 40, 0, true, 99, 39, 3, 3},
+        {"at the left edge", 0, 40, 0, true, 0, 0, size, size},
+        {"at the top edge", 100, size - 1, 0, true, 0, 0, size, size},
+        {"level 2: its block of 4 and one more each way", 100, 40, 2, true, 96, 36, 12, 12},
+        {"level 3: in the block of 8 next to the edge", 100, 15, 3, true, 88, 0, 24, 24},
+        {"level 4: that block on the edge", 100, 15, 4, true, 0, 0, size, size},
+        {"the coarsest level", 100, 40, 8, true, 0, 0, size, size},
+        {"opaque", -1, -1, 0, false, 0, 0, 0, 0},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -785,7 +880,7 @@ TEST(DialWindow, FoundAroundTheTexelsTheDateRingShowsThrough)
             dial.pixels[(c.row * size + c.column) * 4 + 3] = 0;
         FindDialWindow();
         ModelBox box{};
-        ASSERT_EQ(DialWindowBox(0.05, box), c.any);
+        ASSERT_EQ(DialWindowBox(0.05, c.level, box), c.any);
         if (!c.any)
             continue;
         EXPECT_NEAR(box.low[0], -DialDiskRadius + c.left * texel, 1e-9);
@@ -827,6 +922,88 @@ TEST_F(WatchFrame, FrontViewMatchesGoldenPicture)
     ASSERT_EQ(golden.height, drawn.height);
     EXPECT_LT(MeanAbsDifference(drawn, golden), 2.0);
     EXPECT_LT(CountPixelsOff(drawn, golden, 40), drawn.width * drawn.height / 100);
+}
+
+// ---- Mipmaps ------------------------------------------------------------------------------
+
+// Minifies every texture of the scene with the filter given.
+void MinifyTexturesWith(GLint filter)
+{
+    for (const TextureSlot& slot : TextureSlots) {
+        glBindTexture(GL_TEXTURE_2D, slot.textureName);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    }
+}
+
+// The picture shrunk by a whole factor, each pixel the mean of the block it stands for.
+Picture ShrunkBy(const Picture& large, int factor)
+{
+    Picture small = {large.width / factor, large.height / factor, {}};
+    small.rgba.resize(static_cast<size_t>(small.width) * small.height * 4);
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy)
+                    for (int dx = 0; dx < factor; ++dx)
+                        sum += PixelAt(large, x * factor + dx, y * factor + dy)[c];
+                small.rgba[(static_cast<size_t>(y) * small.width + x) * 4 + c] =
+                    static_cast<uint8_t>((sum + factor * factor / 2) / (factor * factor));
+            }
+    return small;
+}
+
+// Full screen, 1024 pixels high like a 1280 x 1024 monitor, every picture of the front view is
+// drawn at least as large as it is: the mipmaps change no pixel there.
+TEST_F(WatchFrame, MipmapsLeaveTheFullScreenFrontViewAsItWas)
+{
+    Open(1024, FrontViewSettings());
+    const Picture mipmapped = DrawWatchPicture(WatchTime(10, 8, 37, 22), {0, 0});
+    MinifyTexturesWith(GL_LINEAR);
+    const Picture linear = DrawWatchPicture(WatchTime(10, 8, 37, 22), {0, 0});
+    MinifyTexturesWith(GL_LINEAR_MIPMAP_LINEAR);
+    SaveSnapshot(mipmapped, "mipmaps_front_1024");
+    EXPECT_EQ(CountPixelsOff(mipmapped, linear, 0), 0);
+}
+
+// The watch at the size of the preview in the display settings, 152 x 112, looks like the
+// same watch drawn four times as large and shrunk, as a calm picture does; picking single
+// texels of the pictures, as linear minifying does, speckles it.
+TEST_F(WatchFrame, PreviewSizedWatchIsTheLargeOneShrunk)
+{
+    Open(512, FrontViewSettings());
+    const auto draw = [](int width, int height) {
+        SetupScene(width, height);
+        return DrawWatchPicture(WatchTime(10, 8, 37, 22), {0, 0});
+    };
+    const Picture reference = ShrunkBy(draw(608, 448), 4);
+    const Picture mipmapped = draw(152, 112);
+    MinifyTexturesWith(GL_LINEAR);
+    const Picture linear = DrawWatchPicture(WatchTime(10, 8, 37, 22), {0, 0});
+    MinifyTexturesWith(GL_LINEAR_MIPMAP_LINEAR);
+    SaveSnapshot(mipmapped, "preview_mipmapped");
+    SaveSnapshot(linear, "preview_linear");
+    SaveSnapshot(reference, "preview_reference");
+    // Over the case's face, the mean difference of a channel.
+    const ScreenPoint centre = ProjectDialPoint(0, 0, 0), rim = ProjectDialPoint(3.38, 0, 0);
+    const auto offOnFace = [&](const Picture& picture) {
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                if (std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y) > rim.x - centre.x)
+                    continue;
+                for (int c = 0; c < 3; ++c)
+                    sum += std::abs(PixelAt(picture, x, y)[c] - PixelAt(reference, x, y)[c]);
+                ++count;
+            }
+        return sum / (3.0 * count);
+    };
+    const double mipmappedOff = offOnFace(mipmapped), linearOff = offOnFace(linear);
+    RecordProperty("mipmapped", std::to_string(mipmappedOff));
+    RecordProperty("linear", std::to_string(linearOff));
+    EXPECT_LT(mipmappedOff, 0.7 * linearOff) << "mipmapped " << mipmappedOff << ", linear " << linearOff;
+    EXPECT_LT(mipmappedOff, 6.0);
 }
 
 // ---- A still watch drawn only when it changes --------------------------------------------

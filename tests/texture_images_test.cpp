@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/saver_handles.h"
@@ -360,7 +361,35 @@ void LoadRealPictures()
     SaverInstanceHandle = nullptr;
 }
 
-TEST(UploadTexture, BindsRepeatsFiltersLinearlyAndSuppliesLevelZero)
+// How many channels of a mipmap level differ by more than one from the average of the 2 x 2
+// texels of the level above that it stands for.
+int TexelsOffTheAverage(const std::vector<uint8_t>& finer, const std::vector<uint8_t>& coarser, int coarserSize)
+{
+    const int finerSize = coarserSize * 2;
+    int off = 0;
+    for (int y = 0; y < coarserSize; ++y)
+        for (int x = 0; x < coarserSize; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += finer[((2 * y + dy) * finerSize + 2 * x + dx) * 4 + c];
+                off += std::abs(coarser[(y * coarserSize + x) * 4 + c] * 4 - sum) > 4;
+            }
+    return off;
+}
+
+std::vector<uint8_t> TextureLevel(int level, int size)
+{
+    std::vector<uint8_t> texels(static_cast<size_t>(size) * size * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+// Level 0 is the picture as converted; every level below it, down to one texel, averages the
+// one above, and together they hold a third of level 0's texels (less a third of one).
+TEST(UploadTexture, BindsRepeatsFiltersLinearlyAndSuppliesEveryMipmapLevel)
 {
     LoadRealPictures();
     ASSERT_TRUE(OpenGlTestWindow(64, 64));
@@ -382,22 +411,34 @@ TEST(UploadTexture, BindsRepeatsFiltersLinearlyAndSuppliesLevelZero)
         EXPECT_EQ(wrapS, GL_REPEAT);
         EXPECT_EQ(wrapT, GL_REPEAT);
         EXPECT_EQ(magnify, GL_LINEAR);
-        EXPECT_EQ(minify, GL_LINEAR);
+        EXPECT_EQ(minify, GL_LINEAR_MIPMAP_LINEAR);
 
-        GLint width = 0, height = 0, nextWidth = -1, alphaBits = 0;
+        GLint width = 0, height = 0, alphaBits = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alphaBits);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &nextWidth);
         EXPECT_EQ(width, slot.size);
         EXPECT_EQ(height, slot.size);
         EXPECT_GE(alphaBits, 8);
-        EXPECT_EQ(nextWidth, 0) << "only level 0 is supplied";
+        std::vector<uint8_t> finer = TextureLevel(0, slot.size);
+        EXPECT_TRUE(SameTexels(finer.data(), CopyOfBuffer(slot), slot.size));
 
-        std::vector<uint8_t> stored(static_cast<size_t>(slot.size) * slot.size * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, stored.data());
-        EXPECT_TRUE(SameTexels(stored.data(), CopyOfBuffer(slot), slot.size));
+        int level = 1, levelSize = slot.size / 2;
+        long long texels = 0;
+        for (; levelSize >= 1; ++level, levelSize /= 2) {
+            SCOPED_TRACE(::testing::Message() << "level " << level);
+            GLint levelWidth = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &levelWidth);
+            ASSERT_EQ(levelWidth, levelSize);
+            std::vector<uint8_t> coarser = TextureLevel(level, levelSize);
+            EXPECT_EQ(TexelsOffTheAverage(finer, coarser, levelSize), 0);
+            texels += static_cast<long long>(levelSize) * levelSize;
+            finer = std::move(coarser);
+        }
+        GLint beyond = -1;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &beyond);
+        EXPECT_EQ(beyond, 0);
+        EXPECT_EQ(texels * 3, static_cast<long long>(slot.size) * slot.size - 1);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         glDeleteTextures(1, &name);
     }
