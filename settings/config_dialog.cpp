@@ -5,10 +5,14 @@
 #include "host/saver_host.h"
 #include "settings/dialog_controls.h"
 #include "settings/dialog_ids.h"
+#include "settings/dialog_picture.h"
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
 
 namespace {
+
+// Posted on a DPI change, so the picture is fitted once the dialog is laid out for the new DPI.
+constexpr UINT FitPictureMessage = WM_APP + 1;
 
 const wchar_t DeletedMessageCaption[] = L"KV27-Bildschirmschoner";
 // UTF-16, so the umlauts show right whatever the system's ANSI code page.
@@ -184,7 +188,18 @@ INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 {
     switch (message) {
     case WM_INITDIALOG:
+        FitDialogPicture(dialog);
         return OnInitDialog(dialog);
+    case WM_DPICHANGED:
+        // A per-monitor-aware dialog is laid out anew by the dialog manager after this.
+        PostMessageA(dialog, FitPictureMessage, 0, 0);
+        return FALSE;
+    case FitPictureMessage:
+        FitDialogPicture(dialog);
+        return TRUE;
+    case WM_DESTROY:
+        ReleaseDialogPicture(dialog);
+        return FALSE;
     case WM_COMMAND:
         OnCommand(dialog, LOWORD(wParam));
         return TRUE;

@@ -558,6 +558,78 @@ TEST_F(ConfigDialog, TextsFitOnOneLineAndThePictureStaysInItsFrame)
     });
 }
 
+// The picture's bitmap as the control shows it.
+SIZE ShownBitmapSize(HWND picture)
+{
+    BITMAP bitmap{};
+    GetObjectA(reinterpret_cast<HBITMAP>(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0)), sizeof(bitmap),
+               &bitmap);
+    return {bitmap.bmWidth, bitmap.bmHeight};
+}
+
+RECT ClientRectIn(HWND dialog, HWND control)
+{
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void FindPictureAndFrame(HWND dialog, HWND& picture, HWND& frame)
+{
+    picture = frame = nullptr;
+    for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        const LONG style = GetWindowLongA(control, GWL_STYLE);
+        if ((style & SS_TYPEMASK) == SS_BITMAP)
+            picture = control;
+        if ((style & BS_TYPEMASK) == BS_GROUPBOX && WindowText(control).empty())
+            frame = control;
+    }
+}
+
+// Windows lays a per-monitor-aware dialog out again when it moves to a monitor of another DPI
+// and sends WM_DPICHANGED; Wine has one DPI for the session and never sends it. So the frame
+// is grown here as Windows would grow it and the message sent: the picture follows the frame,
+// scaled, and back at the frame's own size it is the bitmap as loaded, where it was.
+TEST_F(ConfigDialog, PictureFollowsItsFrameWhenTheDpiChanges)
+{
+    RunConfigDialog(DialogView::Unshown, [](HWND dialog) {
+        HWND picture = nullptr, frame = nullptr;
+        FindPictureAndFrame(dialog, picture, frame);
+        ASSERT_TRUE(picture && frame);
+        const RECT loadedAt = ClientRectIn(dialog, picture), frameAt = ClientRectIn(dialog, frame);
+        EXPECT_EQ(ShownBitmapSize(picture).cx, 141);
+        const auto changeDpi = [&](int dpi) {
+            const int width = MulDiv(frameAt.right - frameAt.left, dpi, 96);
+            const int height = MulDiv(frameAt.bottom - frameAt.top, dpi, 96);
+            SetWindowPos(frame, nullptr, frameAt.left, frameAt.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+            RECT suggested;
+            GetWindowRect(dialog, &suggested);
+            SendMessageA(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+            MSG message;
+            while (PeekMessageA(&message, dialog, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+        };
+
+        changeDpi(144);
+        const SIZE scaled = ShownBitmapSize(picture);
+        EXPECT_NEAR(scaled.cx, 141 * 1.5, 2);
+        EXPECT_NEAR(scaled.cy, 137 * 1.5, 2);
+        const RECT scaledAt = ClientRectIn(dialog, picture);
+        EXPECT_EQ(scaledAt.right - scaledAt.left, scaled.cx);
+        // Where the loaded picture's corners stand in its frame, scaled with it.
+        EXPECT_NEAR(scaledAt.left - frameAt.left, (loadedAt.left - frameAt.left) * 1.5, 2);
+        EXPECT_NEAR(scaledAt.top - frameAt.top, (loadedAt.top - frameAt.top) * 1.5, 2);
+
+        changeDpi(96);
+        const RECT backAt = ClientRectIn(dialog, picture);
+        EXPECT_EQ(ShownBitmapSize(picture).cx, 141);
+        EXPECT_EQ(ShownBitmapSize(picture).cy, 137);
+        EXPECT_TRUE(EqualRect(&backAt, &loadedAt));
+        Click(dialog, IDCANCEL);
+    });
+}
+
 // ---- Cancel and delete ----
 
 // The three ways to cancel: the button, Esc through the dialog manager, the caption's close box.

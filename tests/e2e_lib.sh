@@ -14,6 +14,7 @@ E2E_FAILURES=0
 E2E_EXIT_CODE=     # the exit code e2e_wait_exit read last
 E2E_WORK=          # scratch folder of this run, made by e2e_begin
 E2E_FINISH_HOOKS=() # commands e2e_finish runs after ending the processes, last added first
+E2E_PREFIX=        # the copy of the prefix e2e_own_prefix made, if any
 E2E_START=${EPOCHREALTIME/[.,]/}  # microseconds, for the times in the log
 
 # e2e_log TEXT...: one line on stderr, prefixed with the script's name and the seconds since it began.
@@ -68,6 +69,15 @@ e2e_finish() {
 
 # e2e_on_finish COMMAND: a shell command for e2e_finish to run (an X server or Wine prefix to end).
 e2e_on_finish() { E2E_FINISH_HOOKS+=("$1"); }
+
+# e2e_own_prefix: goes on in a copy of the Wine prefix of this script's own, for settings that
+# Wine reads only when its session starts; its server is ended at the finish.
+e2e_own_prefix() {
+    E2E_PREFIX=$E2E_WORK/prefix
+    cp -a "$WINEPREFIX" "$E2E_PREFIX"
+    export WINEPREFIX=$E2E_PREFIX
+    e2e_on_finish 'WINEPREFIX=$E2E_PREFIX wineserver -k 2>/dev/null'
+}
 
 # e2e_start VAR LOG COMMAND...: starts COMMAND in the background, output to LOG; its pid goes to VAR.
 e2e_start() {

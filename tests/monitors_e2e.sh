@@ -27,10 +27,7 @@ DriftShotGap=0.5
 # How far a watch's centre may lie from its monitor's centre, in pixels.
 CentreTolerance=3
 
-prefix=$E2E_WORK/prefix
-cp -a "$WINEPREFIX" "$prefix"
-export WINEPREFIX=$prefix
-e2e_on_finish 'WINEPREFIX=$prefix wineserver -k 2>/dev/null'
+e2e_own_prefix
 e2e_reg_add 'HKCU\Software\Wine\X11 Driver' UseXRandR REG_SZ N
 # still: the settings of the still watch; drift: drifting at full speed, turning, with the crown.
 use_settings() {
