@@ -201,12 +201,20 @@ machine_state() {
 # a value that is not there).
 check_previous_saver() {
     e2e_expect_eq "$1: SCRNSAVE.EXE" "$2" "$(e2e_reg_query "$DesktopKey" SCRNSAVE.EXE || echo -)"
+    [ "$2" = - ] || e2e_expect_eq "$1: SCRNSAVE.EXE's type" "$(saver_type "$2")" "$(e2e_reg_type "$DesktopKey" SCRNSAVE.EXE)"
     e2e_expect_eq "$1: ScreenSaveActive" "$3" "$(e2e_reg_query "$DesktopKey" ScreenSaveActive || echo -)"
 }
 
+# saver_type SAVER: the type SCRNSAVE.EXE has for that text: expandable when it names a variable.
+saver_type() { case $1 in *%*) echo REG_EXPAND_SZ ;; *) echo REG_SZ ;; esac; }
+
 # set_current_saver SAVER ACTIVE: sets (or, for "-", deletes) SCRNSAVE.EXE and ScreenSaveActive.
 set_current_saver() {
-    if [ "$1" = - ]; then e2e_reg_delete "$DesktopKey" SCRNSAVE.EXE; else e2e_reg_add "$DesktopKey" SCRNSAVE.EXE REG_SZ "$1"; fi
+    if [ "$1" = - ]; then
+        e2e_reg_delete "$DesktopKey" SCRNSAVE.EXE
+    else
+        e2e_reg_add "$DesktopKey" SCRNSAVE.EXE "$(saver_type "$1")" "$1"
+    fi
     if [ "$2" = - ]; then e2e_reg_delete "$DesktopKey" ScreenSaveActive; else e2e_reg_add "$DesktopKey" ScreenSaveActive REG_SZ "$2"; fi
 }
 
@@ -413,7 +421,7 @@ e2e_expect_eq "a saver picked since stays the current one" 'C:\windows\system32\
 current_saver_cases=(
     "as installed|||-|-|"
     "in upper case|REG_SZ|C:\\WINDOWS\\SYSTEM32\\ORVIK-KV27.SCR|C:\\windows\\system32\\other.scr|1|C:\\users\\Public\\Documents"
-    "with %SystemRoot%|REG_EXPAND_SZ|%SystemRoot%\\System32\\orvik-kv27.scr|C:\\windows\\system32\\previous.scr|0|C:\\windows"
+    "with %SystemRoot%|REG_EXPAND_SZ|%SystemRoot%\\System32\\orvik-kv27.scr|%SystemRoot%\\System32\\previous.scr|0|C:\\windows"
 )
 default_dir='C:\Program Files\ORVIK KV27'
 for entry in "${current_saver_cases[@]}"; do
