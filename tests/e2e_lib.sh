@@ -44,8 +44,9 @@ e2e_begin() {
     trap 'e2e_fail "interrupted"; exit 1' INT TERM HUP
 }
 
-# e2e_begin_xvfb SIZE [XVFB_ARG...]: e2e_begin for the native tests, which need no Wine: the scratch folder,
-# the traps, and an Xvfb display of the script's own (tools/common.sh sourced), ended at the finish.
+# e2e_begin_xvfb SIZE [XVFB_ARG...]: e2e_begin for the native tests, which need no Wine: the
+# scratch folder, the traps, and an Xvfb display of the script's own (tools/common.sh
+# sourced), ended at the finish.
 e2e_begin_xvfb() {
     E2E_WORK=$(mktemp -d "/tmp/kv27-$E2E_NAME.XXXXXX")
     trap e2e_finish EXIT
