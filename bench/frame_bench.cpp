@@ -138,7 +138,7 @@ Clock TimeFrames(FrameKind kind, int frames)
     SetWindowPos(bench.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     wglMakeCurrent(bench.deviceContext, bench.glContext);
     const bool shortcuts = FrameKinds[kind].shortcuts;
-    FrameShortcuts = {shortcuts, shortcuts, shortcuts};
+    FrameShortcuts = {shortcuts, shortcuts, shortcuts, shortcuts};
     for (int frame = 0; frame < WarmUpFrames; ++frame) {
         FrameKinds[kind].draw();
         SwapBuffers(bench.deviceContext);
@@ -151,7 +151,7 @@ Clock TimeFrames(FrameKind kind, int frames)
     }
     glFinish();
     const Clock end = ReadClock();
-    FrameShortcuts = {true, true, true};
+    FrameShortcuts = {true, true, true, true};
     return {(end.cpu - start.cpu) * 1000 / frames, (end.wall - start.wall) * 1000 / frames};
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "renderer/date_window.h"
+#include "renderer/frame_region.h"
 #include "renderer/gl_api.h"
 #include "renderer/local_time.h"
 #include "renderer/materials.h"
@@ -23,7 +24,7 @@
 #include "renderer/viewports.h"
 #include "settings/settings_record.h"
 
-FrameShortcutsRecord FrameShortcuts = {true, true, true};
+FrameShortcutsRecord FrameShortcuts = {true, true, true, true};
 
 namespace {
 
@@ -41,22 +42,34 @@ constexpr ModelBox WatchBox = {{-3.40 * ModelScale, -3.40 * ModelScale, -0.02 * 
 // This frame's motion, taken once per frame so that every viewport shows the same watch.
 MotionRecord FramePlacement = InitialMotion;
 
-bool IsEmpty(const PixelBox& box)
+void ClearInBox(GLbitfield buffers, const PixelBox& box)
 {
-    return box.width <= 0 || box.height <= 0;
-}
-
-// The colour buffer is cleared whole; the depth buffer only where the watch can be, which
-// is all the depth test of this viewport reads.
-void ClearDepthAroundWatch()
-{
-    const PixelBox box = FrameShortcuts.depthClearInBox ? WatchScreenBox() : CurrentViewportBox();
     if (IsEmpty(box))
         return;
     glScissor(box.x, box.y, box.width, box.height);
     glEnable(GL_SCISSOR_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(buffers);
     glDisable(GL_SCISSOR_TEST);
+}
+
+// The depth buffer is cleared only where the watch can be, which is all the depth test of
+// this viewport reads. Unless the frame cleared the colour buffer whole, colour is cleared
+// within the union of where the watch was in the last frame and where it is now: all else is
+// black already. One clear serves both where the boxes agree, as they do with the shortcuts on
+// (depth cleared a little beyond the watch's box changes nothing the test reads).
+void ClearAroundWatch(int viewport, bool colourClearedWhole)
+{
+    const PixelBox watch = WatchScreenBox();
+    const PixelBox depth = FrameShortcuts.depthClearInBox ? watch : CurrentViewportBox();
+    const PixelBox changed = ChangedBoxIn(viewport, watch);
+    if (colourClearedWhole) {
+        ClearInBox(GL_DEPTH_BUFFER_BIT, depth);
+    } else if (FrameShortcuts.depthClearInBox) {
+        ClearInBox(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, changed);
+    } else {
+        ClearInBox(GL_COLOR_BUFFER_BIT, changed);
+        ClearInBox(GL_DEPTH_BUFFER_BIT, depth);
+    }
 }
 
 // Closed outer surfaces show only their front faces; parts seen from inside or through the
@@ -275,11 +288,11 @@ void DrawModel()
     glPopMatrix();
 }
 
-// This frame's watch in the current viewport and projection.
-void DrawPlacedWatch()
+// This frame's watch in the current viewport (number viewport of the frame's) and projection.
+void DrawPlacedWatch(int viewport, bool colourClearedWhole)
 {
     ApplyPlacement();
-    ClearDepthAroundWatch();
+    ClearAroundWatch(viewport, colourClearedWhole);
     DrawModel();
 }
 
@@ -304,15 +317,19 @@ void DrawWatch()
 
 void DrawWatches(const Viewport* viewports, int count)
 {
-    glClear(GL_COLOR_BUFFER_BIT);
+    const bool whole = StartFrameRegion(viewports, count) || !FrameShortcuts.colourClearInChange;
+    if (whole) {
+        FrameRegion.changedWhole = true;
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     PlaceWatch();
     if (count <= 0) {
-        DrawPlacedWatch();
+        DrawPlacedWatch(0, whole);
         return;
     }
     for (int i = 0; i < count; ++i) {
         SetView(viewports[i]);
-        DrawPlacedWatch();
+        DrawPlacedWatch(i, whole);
     }
 }
 

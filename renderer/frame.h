@@ -13,7 +13,7 @@ void DrawFrame();
 // The same with one watch in each of count viewports (DrawWatches).
 void DrawFrame(const Viewport* viewports, int count);
 
-// Everything after the time refresh: clears, places the watch by the motion (advancing it
+// Everything after the time refresh: clears (FrameRegion says how much), places the watch by the motion (advancing it
 // one frame) and draws it at LocalTimeRecord and StopwatchState as they stand, in the
 // viewport and projection as they stand.
 void DrawWatch();
@@ -23,13 +23,15 @@ void DrawWatch();
 void DrawWatches(const Viewport* viewports, int count);
 
 // Work a frame leaves out because it cannot change the picture: the back faces of the closed
-// outer surfaces, the depth clear outside the watch's screen box, and outside the picture of
-// the dial's window both the date ring and the dial's blending. All on in the programs; the
-// tests and the frame bench turn them off to compare pictures and costs.
+// outer surfaces, the depth clear outside the watch's screen box, outside the picture of the
+// dial's window both the date ring and the dial's blending, and, on a surface that keeps its
+// pixels (FrameRegion), the colour clear outside where the watch was and is. All on in the
+// programs; the tests and the benches turn them off to compare pictures and costs.
 struct FrameShortcutsRecord {
     bool cullBackFaces;
     bool depthClearInBox;
     bool dialWindowOnly;
+    bool colourClearInChange;
 };
 extern FrameShortcutsRecord FrameShortcuts;
 

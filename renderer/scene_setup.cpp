@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "renderer/date_window.h"
+#include "renderer/frame_region.h"
 #include "renderer/gl_api.h"
 #include "renderer/lighting.h"
 #include "renderer/materials.h"
@@ -86,6 +87,7 @@ void SetupScene(int width, int height)
     RecordPartLists();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    ForgetSurfacePixels();  // a new size: the buffers' pixels are new too
 }
 
 // Projection and camera both live on the projection matrix, so the modelview matrix carries

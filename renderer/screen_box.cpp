@@ -24,6 +24,22 @@ int FloorToInt(double value)
 
 } // namespace
 
+bool IsEmpty(const PixelBox& box)
+{
+    return box.width <= 0 || box.height <= 0;
+}
+
+PixelBox BoxUnion(const PixelBox& a, const PixelBox& b)
+{
+    if (IsEmpty(a))
+        return IsEmpty(b) ? PixelBox{0, 0, 0, 0} : b;
+    if (IsEmpty(b))
+        return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 PixelBox CurrentViewportBox()
 {
     GLint viewport[4];

@@ -1,6 +1,7 @@
-// Pictures of boxes in the model: the rectangle of pixels an axis-aligned box of the current
-// modelview frame can cover in the current viewport, under the current projection. The
-// frame limits its depth clear and its date ring to such rectangles. Platform-free.
+// Boxes of pixels, and pictures of boxes in the model: the rectangle of pixels an
+// axis-aligned box of the current modelview frame can cover in the current viewport, under
+// the current projection. The frame limits its clears and its date ring to such rectangles.
+// Platform-free.
 #pragma once
 
 // A rectangle of pixels in GL window coordinates (origin bottom-left).
@@ -16,6 +17,12 @@ struct ModelBox {
     double low[3];
     double high[3];
 };
+
+// No pixel at all.
+bool IsEmpty(const PixelBox& box);
+
+// The smallest box holding both; an empty one adds nothing.
+PixelBox BoxUnion(const PixelBox& a, const PixelBox& b);
 
 // The current viewport as a box of pixels.
 PixelBox CurrentViewportBox();

@@ -1,5 +1,6 @@
 // The pixel format the saver's windows ask for, shared by the render window, the test window
-// and the benches so that they all draw into the same kind of surface.
+// and the benches so that they all draw into the same kind of surface, and the choice of the
+// format that answers it (pixel_format.cpp).
 #pragma once
 
 #include <windows.h>
@@ -20,3 +21,22 @@ constexpr PIXELFORMATDESCRIPTOR PixelFormatRequest(BYTE depthBits = SaverDepthBi
     request.iLayerType = PFD_MAIN_PLANE;
     return request;
 }
+
+// A format for a window and whether its back buffer is known to keep its contents through
+// SwapBuffers (a copy swap), so that a frame may clear less than the whole buffer.
+struct SurfaceFormat {
+    int format;  // 0: none
+    bool keepsPixels;
+};
+
+// The format ChoosePixelFormat picks for the request; where its swap is not a copy, an exact
+// twin of it (same colour, depth, stencil, buffers and acceleration) whose swap is, when the
+// driver lists one through WGL_ARB_pixel_format. Sets nothing on the device context.
+SurfaceFormat ChooseSurfaceFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR& request);
+
+// Whether the format reports a copy swap (PFD_SWAP_COPY or WGL_SWAP_COPY_ARB). An exchange
+// or undefined swap, or a driver that will not say, is false.
+bool FormatKeepsPixels(int format);
+
+// Sets the format on the device context with its own description; false when that fails.
+bool SetSurfaceFormat(HDC deviceContext, int format);

@@ -1,10 +1,13 @@
 // The render window: its pixel format and GL context, its frame and stopwatch timers,
 // one frame per paint with a watch on every monitor, no frames while the display is off or
-// while a still watch shows nothing new, and the hand-over of input to the host.
+// while a still watch shows nothing new, and the hand-over of input to the host. On a
+// format whose swap copies, a frame clears only where the watch was and is (FrameRegion);
+// a paint the system asks for, a new layout and the display coming back clear whole.
 #include "shell/render_window.h"
 
 #include "host/saver_host.h"
 #include "renderer/frame.h"
+#include "renderer/frame_region.h"
 #include "renderer/local_time.h"
 #include "renderer/platform.h"
 #include "renderer/redraw.h"
@@ -49,6 +52,7 @@ ViewLayoutRecord ViewLayout{};
 struct FrameRecord {
     PictureState lastDrawn;  // what the last frame drawn showed
     bool displayOff;         // the console display is off: no timers, no frames
+    bool frameAsked;         // the frame timer invalidated the window: the coming paint is ours
 };
 FrameRecord Frames{};
 uint64_t FramesDrawn = 0;
@@ -77,7 +81,7 @@ void ChooseWineDrawContext(HWND window, int format)
         return;
     HWND parent = GetParent(window);
     HDC parentContext = GetDC(parent);
-    if (parentContext && SetPixelFormat(parentContext, format, &SaverPixelFormat)) {
+    if (parentContext && SetSurfaceFormat(parentContext, format)) {
         RenderSurface.drawContext = parentContext;
         RenderSurface.drawWindow = parent;
     } else if (parentContext) {
@@ -120,13 +124,14 @@ void CreateSurface(HWND window)
     RenderSurface.deviceContext = GetDC(window);
     RenderSurface.drawContext = RenderSurface.deviceContext;
     RenderSurface.drawWindow = window;
-    const int format = ChoosePixelFormat(RenderSurface.deviceContext, &SaverPixelFormat);
-    if (format == 0 || !SetPixelFormat(RenderSurface.deviceContext, format, &SaverPixelFormat))
+    const SurfaceFormat format = ChooseSurfaceFormat(RenderSurface.deviceContext, SaverPixelFormat);
+    if (!SetSurfaceFormat(RenderSurface.deviceContext, format.format))
         return;
-    ChooseWineDrawContext(window, format);
+    ChooseWineDrawContext(window, format.format);
     RenderSurface.glContext = wglCreateContext(RenderSurface.deviceContext);
     RenderSurface.glReady =
         RenderSurface.glContext && wglMakeCurrent(RenderSurface.drawContext, RenderSurface.glContext);
+    KeepSurfacePixels(RenderSurface.glReady && format.keepsPixels);
 }
 
 void StartTimers(HWND window)
@@ -161,11 +166,17 @@ void OnSize(HWND window, LPARAM lParam)
 void OnDisplayChange(HWND window)
 {
     ReadViewLayout(window);
+    ForgetSurfacePixels();
     InvalidateRect(window, nullptr, FALSE);
 }
 
 void OnPaint(HWND window)
 {
+    // A paint the system asks for (the window shown, uncovered or moved) may follow pixels
+    // lost from the buffer: that frame clears whole.
+    if (!Frames.frameAsked)
+        ForgetSurfacePixels();
+    Frames.frameAsked = false;
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
     if (Frames.displayOff) {
@@ -182,6 +193,16 @@ void OnPaint(HWND window)
     EndPaint(window, &paint);
 }
 
+// The frame timer's paint. A part of the window the system invalidated already stays
+// the system's: the frame that paints it clears whole.
+void AskForFrame(HWND window)
+{
+    if (GetUpdateRect(window, nullptr, FALSE))
+        ForgetSurfacePixels();
+    Frames.frameAsked = true;
+    InvalidateRect(window, nullptr, FALSE);
+}
+
 void OnTimer(HWND window, WPARAM timer)
 {
     switch (timer) {
@@ -189,7 +210,7 @@ void OnTimer(HWND window, WPARAM timer)
         RefreshLocalTime();
         // Exposure and resizing reach this window as paints of their own, which always draw.
         if (FrameDue(Frames.lastDrawn, WindowChanges{false, false}))
-            InvalidateRect(window, nullptr, FALSE);
+            AskForFrame(window);
         break;
     case StopwatchTimer:
         AdvanceStopwatch(GetTickCount64());
@@ -209,6 +230,7 @@ void OnDisplayState(HWND window, bool on)
         AdvanceStopwatch(GetTickCount64());
         RefreshLocalTime();
         StartTimers(window);
+        ForgetSurfacePixels();
         InvalidateRect(window, nullptr, FALSE);
     }
 }

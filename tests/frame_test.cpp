@@ -14,6 +14,7 @@
 
 #include "renderer/date_window.h"
 #include "renderer/frame.h"
+#include "renderer/frame_region.h"
 #include "renderer/gl_api.h"
 #include "renderer/motion.h"
 #include "renderer/part_lists.h"
@@ -673,8 +674,29 @@ const PlacementCase BoxCases[] = {
     {"edge-on, drifting", true, 130, 20, 200, 2, 270},
 };
 
+void ExpectBoxHolds(const PixelBox& box, const Silhouette& lit)
+{
+    EXPECT_GE(lit.left, box.x);
+    EXPECT_LT(lit.right, box.x + box.width);
+    EXPECT_GE(lit.bottom, box.y);
+    EXPECT_LT(lit.top, box.y + box.height);
+}
+
+// The placement a frame later at speed 100: each drift angle and the rotation one step on.
+PlacementCase NextFrame(const PlacementCase& c)
+{
+    PlacementCase next = c;
+    next.driftX += 0.5;
+    next.driftZ += 0.3;
+    next.driftAxis += 0.5;
+    next.rotationAngle += 1;
+    return next;
+}
+
 // The depth buffer is cleared only within the box: every pixel the watch lights lies in it,
-// and it is much smaller than the viewport wherever the watch does not fill that.
+// and it is much smaller than the viewport wherever the watch does not fill that. Where the
+// surface keeps its pixels, colour is cleared only within the union of the last frame's box
+// and this one's, which holds every pixel either frame lit.
 TEST_F(WatchFrame, ScreenBoxHoldsEveryLitPixel)
 {
     SaverSettingsRecord settings = DefaultSettings();
@@ -687,13 +709,25 @@ TEST_F(WatchFrame, ScreenBoxHoldsEveryLitPixel)
         const PixelBox box = WatchScreenBox();
         const Silhouette lit = FindSilhouette(drawn);
         ASSERT_GT(lit.pixels, 500);
-        EXPECT_GE(lit.left, box.x);
-        EXPECT_LT(lit.right, box.x + box.width);
-        EXPECT_GE(lit.bottom, box.y);
-        EXPECT_LT(lit.top, box.y + box.height);
+        ExpectBoxHolds(box, lit);
         if (!c.drift || c.driftX != 0) {  // only the nearest drift fills the viewport
             EXPECT_LT(box.width * box.height, 256 * 256 * 3 / 4);
         }
+
+        const PlacementCase next = NextFrame(c);
+        const Silhouette litNext = FindSilhouette(DrawPlaced(CasePlacement(next), WatchTime(10, 8, 37, 22)));
+        glLoadMatrixd(CasePlacement(next).m);
+        const PixelBox nextBox = WatchScreenBox();
+        KeepSurfacePixels(true);
+        for (int settled = 0; settled < 2; ++settled) {
+            StartFrameRegion(nullptr, 0);
+            ChangedBoxIn(0, box);
+        }
+        ASSERT_FALSE(StartFrameRegion(nullptr, 0));
+        const PixelBox changed = ChangedBoxIn(0, nextBox);
+        KeepSurfacePixels(false);
+        ExpectBoxHolds(changed, lit);
+        ExpectBoxHolds(changed, litNext);
     }
 }
 

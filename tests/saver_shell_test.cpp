@@ -8,6 +8,7 @@
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "host/saver_window_host.h"
+#include "renderer/frame_region.h"
 #include "renderer/local_time.h"
 #include "renderer/stopwatch.h"
 #include "renderer/texture_images.h"
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -654,6 +656,53 @@ TEST_F(SaverShell, OtherPowerBroadcastsStillCloseTheSaver)
     SendMessageA(saver_, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
     PumpMessages(2000, saver);
     EXPECT_FALSE(IsWindow(saver));
+}
+
+// The render window's surface keeps its pixels here (a twin of the picked format whose swap
+// copies), so its timer's frames clear only where the watch was and is; after anything that
+// may lose the buffer's pixels, the next two frames clear whole.
+TEST_F(SaverShell, FramesClearWholeAfterWhatMayLoseThePixels)
+{
+    CreateSaver(0);
+    PumpMessages(300);
+    ASSERT_TRUE(FrameRegion.keepsPixels);
+    const auto timerFrame = [&] {
+        SendMessageA(render_, WM_TIMER, FrameTimer, 0);
+        UpdateWindow(render_);
+        return FrameRegion.changedWhole;
+    };
+    struct LossCase {
+        const char* name;
+        std::function<void()> happen;
+    };
+    const LossCase cases[] = {
+        {"a paint the system asks for", [&] {
+             InvalidateRect(render_, nullptr, FALSE);
+             UpdateWindow(render_);
+             EXPECT_TRUE(FrameRegion.changedWhole);
+         }},
+        {"a part of the window uncovered, painted with the timer's frame", [&] {
+             RECT part = {10, 10, 50, 50};
+             InvalidateRect(render_, &part, FALSE);
+         }},
+        {"the monitors changed", [&] { SendMessageA(render_, WM_DISPLAYCHANGE, 32, MAKELPARAM(SaverWidth, SaverHeight)); }},
+        {"a new size", [&] { SendMessageA(render_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(SaverWidth, SaverHeight)); }},
+        {"the display off and on again", [&] {
+             SendPowerSetting(saver_, ConsoleDisplayStateGuid, 4, 0);
+             SendPowerSetting(saver_, ConsoleDisplayStateGuid, 4, 1);
+         }},
+    };
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(timerFrame()) << "a frame of the timer, all settled";
+        const uint64_t before = RenderFrameCount();
+        c.happen();
+        if (RenderFrameCount() == before) {
+            EXPECT_TRUE(timerFrame());
+        }
+        EXPECT_TRUE(timerFrame());
+        EXPECT_FALSE(timerFrame());
+    }
 }
 
 struct StillCase {

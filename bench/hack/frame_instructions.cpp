@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         return 1;
     }
     SaverSettings = DefaultSettings();
-    FrameShortcuts = {!before, !before, !before};
+    FrameShortcuts = {!before, !before, !before, !before};
     SetupScene(surface.width, surface.height);
     DrawFirstFrames(&surface, bare);
     const double start = CpuSeconds();

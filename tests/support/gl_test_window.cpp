@@ -45,7 +45,7 @@ void DispatchPendingMessages()
 
 } // namespace
 
-bool OpenGlTestWindow(int width, int height, int depthBits)
+bool OpenGlTestWindow(int width, int height, int depthBits, TestFormat choice)
 {
     CloseGlTestWindow();
     if (!RegisterGlTestWindowClass())
@@ -60,9 +60,11 @@ bool OpenGlTestWindow(int width, int height, int depthBits)
     GlTestWindow.deviceContext = GetDC(GlTestWindow.window);
     // Alpha too, so that the read-back holds what blending wrote.
     const PIXELFORMATDESCRIPTOR request = PixelFormatRequest(static_cast<BYTE>(depthBits), 8);
-    const int format = ChoosePixelFormat(GlTestWindow.deviceContext, &request);
-    if (format != 0 && SetPixelFormat(GlTestWindow.deviceContext, format, &request))
+    const int format = choice == TestFormat::AsSaver ? ChooseSurfaceFormat(GlTestWindow.deviceContext, request).format
+                                                     : ChoosePixelFormat(GlTestWindow.deviceContext, &request);
+    if (SetSurfaceFormat(GlTestWindow.deviceContext, format)) {
         GlTestWindow.glContext = wglCreateContext(GlTestWindow.deviceContext);
+    }
     if (!GlTestWindow.glContext || !wglMakeCurrent(GlTestWindow.deviceContext, GlTestWindow.glContext)) {
         CloseGlTestWindow();
         return false;
@@ -84,6 +86,25 @@ void CloseGlTestWindow()
         DispatchPendingMessages();
     }
     GlTestWindow = {};
+}
+
+void SwapGlTestWindow()
+{
+    if (GlTestWindow.deviceContext)
+        SwapBuffers(GlTestWindow.deviceContext);
+}
+
+bool ResizeGlTestWindow(int width, int height)
+{
+    if (GlTestWindow.window && width == GlTestWindow.width && height == GlTestWindow.height)
+        return true;
+    if (!GlTestWindow.window ||
+        !SetWindowPos(GlTestWindow.window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+        return false;
+    DispatchPendingMessages();
+    GlTestWindow.width = width;
+    GlTestWindow.height = height;
+    return true;
 }
 
 std::vector<uint8_t> ReadBackBuffer()

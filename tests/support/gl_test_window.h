@@ -8,10 +8,21 @@
 
 #include "renderer/depth_buffer.h"
 
+// How the window's pixel format is chosen: as the system picks it for the request, or as the
+// saver's render window chooses it (on Windows ChooseSurfaceFormat, a twin whose swap copies
+// where the driver lists one; on X the same as picked).
+enum class TestFormat { Picked, AsSaver };
+
 // Creates a borderless window of the given client size at (0, 0), sets its pixel format and
 // makes a new GL context current. False (with nothing left open) when any step fails.
 // depthBits: how many the saver's windows ask for unless told otherwise.
-bool OpenGlTestWindow(int width, int height, int depthBits = SaverDepthBits);
+bool OpenGlTestWindow(int width, int height, int depthBits = SaverDepthBits, TestFormat choice = TestFormat::Picked);
+
+// Swaps the open window's buffers, as the render window does after a frame.
+void SwapGlTestWindow();
+
+// Gives the open window a new client size (the read-back follows it); false when that fails.
+bool ResizeGlTestWindow(int width, int height);
 
 // Releases the context, the device context and the window; a no-op when none is open.
 void CloseGlTestWindow();

@@ -50,7 +50,7 @@ Bool IsMapNotify(Display*, XEvent* event, XPointer window)
 
 } // namespace
 
-bool OpenGlTestWindow(int width, int height, int depthBits)
+bool OpenGlTestWindow(int width, int height, int depthBits, TestFormat)
 {
     CloseGlTestWindow();
     static Display* const display = XOpenDisplay(nullptr);
@@ -101,6 +101,24 @@ void CloseGlTestWindow()
     if (display)
         XSync(display, False);
     GlTestWindow = {};
+}
+
+void SwapGlTestWindow()
+{
+    if (GlTestWindow.glContext)
+        glXSwapBuffers(GlTestWindow.display, GlTestWindow.window);
+}
+
+bool ResizeGlTestWindow(int width, int height)
+{
+    if (!GlTestWindow.window)
+        return false;
+    XResizeWindow(GlTestWindow.display, GlTestWindow.window, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XSync(GlTestWindow.display, False);
+    GlTestWindow.width = width;
+    GlTestWindow.height = height;
+    return true;
 }
 
 std::vector<uint8_t> ReadBackBuffer()

@@ -19,10 +19,10 @@ ScreenPoint ProjectPoint(const GLdouble* modelview, double x, double y, double z
     return {windowX, windowY};
 }
 
-bool OpenSceneWindow(int depthBits)
+bool OpenSceneWindow(int depthBits, TestFormat choice)
 {
     UseOwnPictures();
-    return OpenGlTestWindow(SceneWindowSize, SceneWindowSize, depthBits);
+    return OpenGlTestWindow(SceneWindowSize, SceneWindowSize, depthBits, choice);
 }
 
 void CloseSceneWindow()

@@ -7,6 +7,7 @@
 #include "renderer/local_time.h"
 #include "renderer/stopwatch.h"
 #include "settings/settings_record.h"
+#include "support/gl_test_window.h"
 #include "support/picture_measures.h"
 
 // The largest picture a test draws. One window serves a whole test program: under Wine
@@ -15,7 +16,7 @@ constexpr int SceneWindowSize = 1024;
 
 // Opens the GL test window, with the saver's depth buffer unless told another size, and
 // points the texture loader at this program's resources.
-bool OpenSceneWindow(int depthBits = SaverDepthBits);
+bool OpenSceneWindow(int depthBits = SaverDepthBits, TestFormat choice = TestFormat::Picked);
 // Releases the textures and lists while the context is current, then closes the window.
 void CloseSceneWindow();
 

@@ -1,0 +1,164 @@
+// Choosing the surface's pixel format: the one ChoosePixelFormat picks for the request, or
+// its exact twin whose swap copies, and what the chosen format promises of its back buffer.
+//
+// What a format promises after SwapBuffers: PFD_SWAP_COPY, or WGL_SWAP_METHOD_ARB of
+// WGL_SWAP_COPY_ARB, means the back buffer is copied to the front and keeps its contents;
+// PFD_SWAP_EXCHANGE / WGL_SWAP_EXCHANGE_ARB means the buffers trade places, so the back buffer
+// holds an older frame; WGL_SWAP_UNDEFINED_ARB (no flag) means its contents are undefined.
+// Only the first lets a frame clear less than the whole buffer.
+//
+// Drivers: under Wine 8 on Mesa llvmpipe, DescribePixelFormat never sets PFD_SWAP_COPY and the
+// format ChoosePixelFormat picks reports WGL_SWAP_UNDEFINED_ARB, but WGL_ARB_pixel_format lists
+// an exact twin of it with WGL_SWAP_COPY_ARB: that one is taken. (wglChoosePixelFormatARB asked
+// for a copy swap is no help: it may trade the 16-bit depth buffer for a 32-bit one.) A driver
+// with no such twin, or without WGL_ARB_pixel_format, keeps today's format and whole frames.
+#include "shell/pixel_format.h"
+
+#include <GL/gl.h>
+#include <GL/wglext.h>
+
+#include <cstring>
+
+namespace {
+
+// What must agree for a format to be the same surface but for its swap. All are in
+// WGL_ARB_pixel_format itself, so a driver that has the extension knows them.
+constexpr int TwinAttributes[] = {
+    WGL_DRAW_TO_WINDOW_ARB, WGL_DRAW_TO_BITMAP_ARB, WGL_ACCELERATION_ARB,  WGL_NEED_PALETTE_ARB,
+    WGL_SUPPORT_GDI_ARB,    WGL_SUPPORT_OPENGL_ARB, WGL_DOUBLE_BUFFER_ARB, WGL_STEREO_ARB,
+    WGL_PIXEL_TYPE_ARB,     WGL_COLOR_BITS_ARB,     WGL_RED_BITS_ARB,      WGL_RED_SHIFT_ARB,
+    WGL_GREEN_BITS_ARB,     WGL_GREEN_SHIFT_ARB,    WGL_BLUE_BITS_ARB,     WGL_BLUE_SHIFT_ARB,
+    WGL_ALPHA_BITS_ARB,     WGL_ALPHA_SHIFT_ARB,    WGL_ACCUM_BITS_ARB,    WGL_DEPTH_BITS_ARB,
+    WGL_STENCIL_BITS_ARB,   WGL_AUX_BUFFERS_ARB,    WGL_NUMBER_OVERLAYS_ARB, WGL_NUMBER_UNDERLAYS_ARB,
+};
+constexpr int TwinAttributeCount = sizeof TwinAttributes / sizeof TwinAttributes[0];
+
+// From later extensions, which a driver may not know: then the query fails for every format
+// alike. Multisampling or sRGB writes would change the picture.
+constexpr int LaterTwinAttributes[] = {WGL_SAMPLE_BUFFERS_ARB, WGL_SAMPLES_ARB, WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB};
+constexpr int LaterTwinAttributeCount = sizeof LaterTwinAttributes / sizeof LaterTwinAttributes[0];
+
+// A format's attributes as WGL_ARB_pixel_format gives them; known false when the driver would
+// not tell.
+struct FormatAttributes {
+    bool known;
+    int values[TwinAttributeCount];
+    bool laterKnown;
+    int laterValues[LaterTwinAttributeCount];
+    int swapMethod;
+};
+
+// The extension's query, with the device context it is asked on.
+struct FormatQuery {
+    HDC deviceContext;
+    PFNWGLGETPIXELFORMATATTRIBIVARBPROC attributes;
+};
+
+FormatAttributes ReadAttributes(const FormatQuery& query, int format)
+{
+    FormatAttributes read{};
+    read.known = query.attributes(query.deviceContext, format, 0, TwinAttributeCount, TwinAttributes, read.values);
+    read.laterKnown = query.attributes(query.deviceContext, format, 0, LaterTwinAttributeCount, LaterTwinAttributes,
+                                       read.laterValues);
+    const int swap = WGL_SWAP_METHOD_ARB;
+    if (!read.known || !query.attributes(query.deviceContext, format, 0, 1, &swap, &read.swapMethod))
+        read.known = false;
+    return read;
+}
+
+bool Twins(const FormatAttributes& a, const FormatAttributes& b)
+{
+    return a.known && b.known && std::memcmp(a.values, b.values, sizeof a.values) == 0 &&
+           a.laterKnown == b.laterKnown &&
+           (!a.laterKnown || std::memcmp(a.laterValues, b.laterValues, sizeof a.laterValues) == 0);
+}
+
+// A context of its own on a hidden window with the format, current while `use` runs; the
+// context current before comes back afterwards. The extension's functions can be found only
+// with a context current, and a window's format can be set only once, so the probe cannot
+// use the window that will draw.
+template <typename Use>
+void WithProbeContext(int format, Use use)
+{
+    const HDC previousDc = wglGetCurrentDC();
+    const HGLRC previousContext = wglGetCurrentContext();
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                  nullptr);
+    HDC deviceContext = window ? GetDC(window) : nullptr;
+    PIXELFORMATDESCRIPTOR descriptor{};
+    HGLRC context = nullptr;
+    if (deviceContext && DescribePixelFormat(deviceContext, format, sizeof descriptor, &descriptor) &&
+        SetPixelFormat(deviceContext, format, &descriptor))
+        context = wglCreateContext(deviceContext);
+    if (context && wglMakeCurrent(deviceContext, context)) {
+        const auto extensions = reinterpret_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(
+            reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringARB")));
+        const auto attributes = reinterpret_cast<PFNWGLGETPIXELFORMATATTRIBIVARBPROC>(
+            reinterpret_cast<void*>(wglGetProcAddress("wglGetPixelFormatAttribivARB")));
+        const char* names = extensions ? extensions(deviceContext) : nullptr;
+        if (attributes && names && std::strstr(names, "WGL_ARB_pixel_format"))
+            use(FormatQuery{deviceContext, attributes});
+    }
+    wglMakeCurrent(previousDc, previousContext);
+    if (context)
+        wglDeleteContext(context);
+    if (deviceContext)
+        ReleaseDC(window, deviceContext);
+    if (window)
+        DestroyWindow(window);
+}
+
+bool DescribedAsCopying(HDC deviceContext, int format)
+{
+    PIXELFORMATDESCRIPTOR descriptor{};
+    return DescribePixelFormat(deviceContext, format, sizeof descriptor, &descriptor) &&
+           (descriptor.dwFlags & PFD_SWAP_COPY) != 0;
+}
+
+} // namespace
+
+SurfaceFormat ChooseSurfaceFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR& request)
+{
+    const int chosen = ChoosePixelFormat(deviceContext, &request);
+    if (chosen == 0 || DescribedAsCopying(deviceContext, chosen))
+        return {chosen, chosen != 0};
+    SurfaceFormat result = {chosen, false};
+    WithProbeContext(chosen, [&](const FormatQuery& query) {
+        const FormatAttributes wanted = ReadAttributes(query, chosen);
+        if (!wanted.known)
+            return;
+        if (wanted.swapMethod == WGL_SWAP_COPY_ARB) {
+            result.keepsPixels = true;
+            return;
+        }
+        const int count = WGL_NUMBER_PIXEL_FORMATS_ARB;
+        int formats = 0;
+        if (!query.attributes(query.deviceContext, 0, 0, 1, &count, &formats))
+            return;
+        for (int format = 1; format <= formats; ++format) {
+            const FormatAttributes candidate = ReadAttributes(query, format);
+            if (candidate.swapMethod == WGL_SWAP_COPY_ARB && Twins(wanted, candidate)) {
+                result = {format, true};
+                return;
+            }
+        }
+    });
+    return result;
+}
+
+bool FormatKeepsPixels(int format)
+{
+    bool keeps = false;
+    WithProbeContext(format, [&](const FormatQuery& query) {
+        keeps = DescribedAsCopying(query.deviceContext, format) ||
+                ReadAttributes(query, format).swapMethod == WGL_SWAP_COPY_ARB;
+    });
+    return keeps;
+}
+
+bool SetSurfaceFormat(HDC deviceContext, int format)
+{
+    PIXELFORMATDESCRIPTOR descriptor{};
+    return format != 0 && DescribePixelFormat(deviceContext, format, sizeof descriptor, &descriptor) &&
+           SetPixelFormat(deviceContext, format, &descriptor);
+}

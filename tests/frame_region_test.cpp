@@ -1,0 +1,327 @@
+// The colour clear limited to where the watch was and is, on the surface the saver draws on
+// under this driver (a twin of the picked pixel format whose swap copies): the bookkeeping of
+// the boxes, the format chosen, and runs of real frames, swapped and read back after each,
+// that match frame for frame, byte for byte, the same runs cleared whole.
+#include <windows.h>
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "renderer/frame.h"
+#include "renderer/frame_region.h"
+#include "renderer/motion.h"
+#include "renderer/redraw.h"
+#include "renderer/scene.h"
+#include "renderer/viewports.h"
+#include "shell/pixel_format.h"
+#include "support/gl_test_window.h"
+#include "support/watch_pictures.h"
+
+namespace {
+
+bool SameBox(const PixelBox& a, const PixelBox& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+TEST(BoxUnion, HoldsBothAndIgnoresEmptyOnes)
+{
+    struct UnionCase {
+        const char* name;
+        PixelBox a, b, expected;
+    } cases[] = {
+        {"apart", {10, 20, 5, 5}, {40, 2, 10, 4}, {10, 2, 40, 23}},
+        {"one inside the other", {0, 0, 100, 80}, {10, 10, 5, 5}, {0, 0, 100, 80}},
+        {"overlapping", {10, 10, 20, 20}, {25, 5, 20, 10}, {10, 5, 35, 25}},
+        {"first empty", {50, 50, 0, 9}, {1, 2, 3, 4}, {1, 2, 3, 4}},
+        {"second empty", {1, 2, 3, 4}, {0, 0, 7, 0}, {1, 2, 3, 4}},
+        {"both empty", {5, 5, 0, 0}, {9, 9, -1, 3}, {0, 0, 0, 0}},
+    };
+    for (const UnionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(SameBox(BoxUnion(c.a, c.b), c.expected));
+        EXPECT_TRUE(SameBox(BoxUnion(c.b, c.a), c.expected));
+    }
+}
+
+// Frame after frame in two viewports: each clears whole until the buffer is known to hold the
+// last frame in the very same viewports (two frames after the surface is made or its pixels
+// forgotten), and otherwise the union of the last box and this one.
+TEST(FrameRegion, ClearsWholeUntilTheBufferHoldsTheLastFrameInTheSameViewports)
+{
+    const Viewport two[] = {{0, 0, 100, 100, 1}, {100, 0, 60, 80, 0.75}};
+    const Viewport moved[] = {{0, 0, 100, 100, 1}, {100, 20, 60, 80, 0.75}};
+    const PixelBox first = {10, 10, 20, 20}, second = {14, 12, 20, 20}, both = {10, 10, 24, 22};
+    const PixelBox none = {0, 0, 0, 0};
+    struct Step {
+        const char* name;
+        bool forget;
+        const Viewport* viewports;
+        int count;
+        PixelBox watch;  // this frame's box in the first viewport
+        bool whole;
+        PixelBox changed;  // what it must clear there
+    } steps[] = {
+        {"the first frame", false, two, 2, second, true, second},
+        {"the second frame, while the buffers may still change", false, two, 2, first, true, first},
+        {"the next frame", false, two, 2, second, false, both},
+        {"pixels forgotten", true, two, 2, second, true, second},
+        {"and the frame after", false, two, 2, first, true, first},
+        {"the next frame again", false, two, 2, second, false, both},
+        {"one viewport fewer", false, two, 1, first, true, first},
+        {"two again", false, two, 2, second, true, second},
+        {"a viewport moved", false, moved, 2, first, true, first},
+        {"the same viewports", false, moved, 2, second, false, both},
+        {"the watch out of sight", false, moved, 2, none, false, second},
+        {"back in sight", false, moved, 2, first, false, first},
+    };
+    KeepSurfacePixels(false);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(StartFrameRegion(two, 2)) << "a surface that does not keep its pixels";
+        ChangedBoxIn(0, first);
+    }
+    KeepSurfacePixels(true);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.forget)
+            ForgetSurfacePixels();
+        EXPECT_EQ(StartFrameRegion(s.viewports, s.count), s.whole);
+        EXPECT_EQ(FrameRegion.changedWhole, s.whole);
+        const PixelBox changed = ChangedBoxIn(0, s.watch);
+        EXPECT_TRUE(SameBox(changed, s.changed))
+            << changed.x << "," << changed.y << " " << changed.width << "x" << changed.height;
+        if (s.count > 1)
+            ChangedBoxIn(1, {110, 30, 10, 10});
+        EXPECT_TRUE(SameBox(FrameRegion.changed, s.count > 1 ? BoxUnion(s.changed, {110, 30, 10, 10}) : s.changed));
+    }
+    KeepSurfacePixels(false);
+}
+
+// ---- Real frames on the saver's surface ------------------------------------------------
+
+constexpr int RunWidth = 320, RunHeight = 256;
+constexpr int RunFrames = 24;
+
+// One window for the program, its format chosen as the render window chooses it.
+class KeptSurface : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        windowOpen = OpenSceneWindow(SaverDepthBits, TestFormat::AsSaver) && ResizeGlTestWindow(RunWidth, RunHeight);
+    }
+    static void TearDownTestSuite() { CloseSceneWindow(); }
+    void SetUp() override { ASSERT_TRUE(windowOpen); }
+    void TearDown() override
+    {
+        FrameShortcuts.colourClearInChange = true;
+        KeepSurfacePixels(false);
+        SaverSettings = DefaultSettings();
+        MotionState = InitialMotion;
+    }
+    static bool windowOpen;
+};
+bool KeptSurface::windowOpen = false;
+
+// Under Wine on Mesa the picked format's swap is undefined; its twin's copies, and draws with
+// the same 16-bit depth buffer (a format chosen by wglChoosePixelFormatARB had 32 bits).
+TEST_F(KeptSurface, SaverTakesTheTwinOfThePickedFormatWhoseSwapCopies)
+{
+    HDC deviceContext = wglGetCurrentDC();
+    const PIXELFORMATDESCRIPTOR request = PixelFormatRequest(SaverDepthBits, 8);
+    const int picked = ChoosePixelFormat(deviceContext, &request);
+    const SurfaceFormat chosen = ChooseSurfaceFormat(deviceContext, request);
+    EXPECT_EQ(chosen.format, GetPixelFormat(wglGetCurrentDC()));
+    EXPECT_FALSE(FormatKeepsPixels(picked)) << "this driver's picked format now promises a copy swap";
+    ASSERT_NE(chosen.format, picked);
+    EXPECT_TRUE(chosen.keepsPixels);
+    EXPECT_TRUE(FormatKeepsPixels(chosen.format));
+    PIXELFORMATDESCRIPTOR a{}, b{};
+    ASSERT_TRUE(DescribePixelFormat(deviceContext, picked, sizeof a, &a));
+    ASSERT_TRUE(DescribePixelFormat(deviceContext, chosen.format, sizeof b, &b));
+    constexpr DWORD SwapFlags = PFD_SWAP_COPY | PFD_SWAP_EXCHANGE;
+    EXPECT_EQ(a.dwFlags & ~SwapFlags, b.dwFlags & ~SwapFlags);
+    EXPECT_EQ(a.iPixelType, b.iPixelType);
+    EXPECT_EQ(a.cColorBits, b.cColorBits);
+    EXPECT_EQ(a.cRedShift, b.cRedShift);
+    EXPECT_EQ(a.cBlueShift, b.cBlueShift);
+    EXPECT_EQ(a.cAlphaBits, b.cAlphaBits);
+    EXPECT_EQ(a.cAccumBits, b.cAccumBits);
+    EXPECT_EQ(a.cDepthBits, b.cDepthBits);
+    EXPECT_EQ(a.cStencilBits, b.cStencilBits);
+    EXPECT_EQ(a.cAuxBuffers, b.cAuxBuffers);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_EQ(depthBits, SaverDepthBits);
+}
+
+struct RunCase {
+    const char* name;
+    int32_t speed, rotation, rotationsart, translation;
+    int monitors;       // 1: the whole window; 2: two viewports of different sizes
+    bool resized;       // the window takes a new size halfway
+    bool onChangeOnly;  // frames drawn only when FrameWouldChange says so, as for a still watch
+};
+
+// The viewports of the window as it stands: two monitors side by side, the right one lower.
+int RunViewports(const RunCase& c, int width, int height, Viewport* viewports)
+{
+    if (c.monitors == 1) {
+        viewports[0] = WholeSurfaceViewport(width, height);
+        return 1;
+    }
+    const ScreenRect monitors[] = {{0, 0, width * 3 / 5, height}, {width * 3 / 5, height / 4, width, height}};
+    const ScreenRect surface = {0, 0, width, height};
+    return LayOutViewports(monitors, 2, surface, viewports, MaxViewports);
+}
+
+// Runs start on settled buffers: the first swaps after a window is made or takes a new size
+// may replace them, and a frame read back after such a swap is lost.
+void SettleBuffers()
+{
+    for (int swap = 0; swap < 2; ++swap) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        SwapGlTestWindow();
+        glFinish();
+    }
+}
+
+Picture ReadWindow(int width, int height)
+{
+    return {width, height, ReadBackBuffer()};
+}
+
+// A run of frames as the render window draws them, each swapped and then read back; the
+// clock's second moves on every fifth frame.
+std::vector<Picture> DrawRun(const RunCase& c, bool colourInChange, int* partialFrames)
+{
+    FrameShortcuts.colourClearInChange = colourInChange;
+    SaverSettings = DefaultSettings();
+    SaverSettings.Speed = c.speed;
+    SaverSettings.Rotation = c.rotation;
+    SaverSettings.Rotationsart = c.rotationsart;
+    SaverSettings.Translation = c.translation;
+    MotionState = InitialMotion;
+    PrepareMotionSteps(c.speed);
+    int width = RunWidth, height = RunHeight;
+    EXPECT_TRUE(ResizeGlTestWindow(width, height));
+    SettleBuffers();
+    KeepSurfacePixels(FormatKeepsPixels(GetPixelFormat(wglGetCurrentDC())));
+    SetupScene(width, height);
+    Viewport viewports[MaxViewports];
+    int count = RunViewports(c, width, height, viewports);
+    std::vector<Picture> shown;
+    PictureState lastDrawn{};
+    *partialFrames = 0;
+    for (int frame = 0; frame < RunFrames; ++frame) {
+        if (c.resized && frame == RunFrames / 2) {
+            width = RunHeight;
+            height = RunWidth + 40;
+            EXPECT_TRUE(ResizeGlTestWindow(width, height));
+            SetupScene(width, height);
+            count = RunViewports(c, width, height, viewports);
+        }
+        LocalTimeRecord = WatchTime(10, 8, 30 + frame / 5, 22);
+        StopwatchState = {frame / 3, 0};
+        if (!c.onChangeOnly || FrameWouldChange(lastDrawn)) {
+            DrawWatches(viewports, count);
+            SwapGlTestWindow();
+            lastDrawn = CurrentPictureState();
+            *partialFrames += FrameRegion.changedWhole ? 0 : 1;
+            if (c.resized && (frame == RunFrames / 2 || frame == RunFrames / 2 + 1)) {
+                EXPECT_TRUE(FrameRegion.changedWhole) << "frame " << frame << ", just after the new size";
+            }
+        }
+        shown.push_back(ReadWindow(width, height));
+    }
+    return shown;
+}
+
+// Still, turning at the default speed, drifting and tumbling at speed 100 and far faster, on
+// two monitors and across a new size: every frame the same bytes as the frames cleared whole.
+// A box that forgot where the watch was would leave a trail of it (at speed 100 the boxes'
+// margins hide most of one: the fast runs move the watch well past them).
+TEST_F(KeptSurface, FramesMatchTheWholeClearedOnesFrameByFrame)
+{
+    const RunCase cases[] = {
+        {"still, drawn on change", 50, 0, 1, 0, 1, false, true},
+        {"turning", 50, 1, 1, 0, 1, false, false},
+        {"about the vertical axis", 100, 1, 2, 0, 1, false, false},
+        {"drifting at speed 100", 100, 0, 1, 1, 1, false, false},
+        {"drifting and tumbling at speed 100", 100, 1, 1, 1, 1, false, false},
+        {"two monitors, drifting and tumbling", 100, 1, 1, 1, 2, false, false},
+        {"drifting and tumbling 30 degrees a frame", 3000, 1, 1, 1, 1, false, false},
+        {"two monitors, 30 degrees a frame", 3000, 1, 1, 1, 2, false, false},
+        {"a new size halfway", 100, 1, 1, 1, 1, true, false},
+        {"two monitors and a new size", 100, 1, 1, 1, 2, true, false},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int partial = 0, none = 0;
+        const std::vector<Picture> kept = DrawRun(c, true, &partial);
+        const std::vector<Picture> whole = DrawRun(c, false, &none);
+        EXPECT_EQ(none, 0);
+        EXPECT_GE(partial, c.onChangeOnly ? 3 : RunFrames - (c.resized ? 4 : 2));
+        ASSERT_EQ(kept.size(), whole.size());
+        int watchShown = 0;
+        for (size_t frame = 0; frame < kept.size(); ++frame) {
+            ASSERT_EQ(kept[frame].rgba.size(), whole[frame].rgba.size());
+            watchShown += FindSilhouette(whole[frame]).pixels > 500;
+            if (std::memcmp(kept[frame].rgba.data(), whole[frame].rgba.data(), kept[frame].rgba.size()) != 0) {
+                ADD_FAILURE() << "frame " << frame << ": " << CountPixelsOff(kept[frame], whole[frame], 0)
+                              << " pixels differ";
+                SaveSnapshot(kept[frame], "kept_surface_partial");
+                SaveSnapshot(whole[frame], "kept_surface_whole");
+            }
+        }
+        // Read back after its swap, the frame drawn at a new size is lost as the buffers change.
+        EXPECT_GE(watchShown, RunFrames - 3);
+    }
+}
+
+// A surface whose swap is not known to keep the back buffer (this window's format, as
+// ChoosePixelFormat picks it, reports an undefined swap here) never gets the partial clear,
+// though Mesa keeps the buffer all the same: every frame of a moving watch clears whole, so
+// nothing drawn before it survives outside the watch.
+TEST(PickedSurface, ClearsWholeFramesWithoutACopySwap)
+{
+    ASSERT_TRUE(OpenSceneWindow(SaverDepthBits, TestFormat::Picked));
+    SaverSettingsRecord settings = DefaultSettings();
+    settings.Translation = 1;
+    settings.Speed = 100;
+    SaverSettings = settings;
+    MotionState = InitialMotion;
+    SetupScene(256, 256);
+    SettleBuffers();
+    const bool keeps = FormatKeepsPixels(GetPixelFormat(wglGetCurrentDC()));
+    EXPECT_FALSE(keeps);
+    KeepSurfacePixels(keeps);
+    LocalTimeRecord = WatchTime(10, 8, 37, 22);
+    PrepareMotionSteps(settings.Speed);
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE(frame);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 0);
+        DrawWatch();
+        SwapGlTestWindow();
+        EXPECT_TRUE(FrameRegion.changedWhole);
+        const Picture shown = ReadPicture();
+        int red = 0;
+        for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x) {
+                const uint8_t* pixel = PixelAt(shown, x, y);
+                red += pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 0;
+            }
+        EXPECT_EQ(red, 0);
+        EXPECT_GT(FindSilhouette(shown).pixels, 500);
+    }
+    KeepSurfacePixels(false);
+    SaverSettings = DefaultSettings();
+    MotionState = InitialMotion;
+    CloseSceneWindow();
+}
+
+} // namespace
