@@ -1,7 +1,21 @@
 // GLX surfaces: choosing the visual, making the context current, following the window's
-// size and noticing its end.
+// size and noticing its end, and whether the back buffer keeps its pixels from frame to frame.
+//
+// What the extensions promise: glXCopySubBufferMESA (GLX_MESA_copy_sub_buffer) copies a
+// rectangle of the back buffer to the front buffer, lower-left origin as for glReadPixels,
+// with an implicit glFlush; the back buffer is left as it was, since nothing is swapped.
+// GLX_SWAP_METHOD_OML (GLX_OML_swap_method) tells what glXSwapBuffers leaves in the back
+// buffer: GLX_SWAP_COPY_OML its contents, GLX_SWAP_EXCHANGE_OML the old front buffer's,
+// GLX_SWAP_UNDEFINED_OML nothing defined. So a frame may clear less than the whole buffer
+// when it is presented by the copy, or swapped on a config that reports a copy swap.
+//
+// Drivers: Mesa (llvmpipe here) offers GLX_MESA_copy_sub_buffer, and the root visual's
+// configs report an undefined swap (and GLX_EXT_buffer_age 0): the copy is taken. Without the
+// extension, a visual whose every config reports GLX_SWAP_COPY_OML swaps with the partial
+// clear; anything else swaps whole frames.
 #include "hack/glx_surface.h"
 
+#include <GL/glxext.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -9,6 +23,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
+
+#include "renderer/frame_region.h"
 
 namespace {
 
@@ -21,6 +38,55 @@ int QuietErrorHandler(Display*, XErrorEvent* event)
     if (event->error_code == BadWindow || event->error_code == BadDrawable)
         FailedResource = event->resourceid;
     return 0;
+}
+
+bool HasGlxExtension(Display* display, int screen, const char* name)
+{
+    const char* names = glXQueryExtensionsString(display, screen);
+    const size_t length = std::strlen(name);
+    for (const char* at = names; at && (at = std::strstr(at, name)) != nullptr; at += length)
+        if ((at == names || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
+
+// Whether every config of the visual reports a copy swap: which of them the window's drawable
+// gets is not ours to say.
+bool VisualSwapCopies(Display* display, const XVisualInfo* visual)
+{
+    if (!HasGlxExtension(display, visual->screen, "GLX_OML_swap_method"))
+        return false;
+    int count = 0;
+    GLXFBConfig* configs = glXGetFBConfigs(display, visual->screen, &count);
+    int matching = 0, copying = 0;
+    for (int i = 0; i < count; ++i) {
+        int id = 0, method = 0;
+        if (glXGetFBConfigAttrib(display, configs[i], GLX_VISUAL_ID, &id) != Success ||
+            static_cast<VisualID>(id) != visual->visualid)
+            continue;
+        ++matching;
+        if (glXGetFBConfigAttrib(display, configs[i], GLX_SWAP_METHOD_OML, &method) == Success &&
+            method == GLX_SWAP_COPY_OML)
+            ++copying;
+    }
+    if (configs)
+        XFree(configs);
+    return matching > 0 && copying == matching;
+}
+
+// How frames reach the window, and so whether the renderer may clear less than the whole frame.
+void ChoosePresentation(Display* display, XVisualInfo* visual, GlxSurface* surface)
+{
+    surface->copySubBuffer = nullptr;
+    bool keeps = false;
+    if (surface->doubleBuffered && HasGlxExtension(display, visual->screen, "GLX_MESA_copy_sub_buffer")) {
+        surface->copySubBuffer = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+        keeps = surface->copySubBuffer != nullptr;
+    }
+    if (!keeps && surface->doubleBuffered)
+        keeps = VisualSwapCopies(display, visual);
+    KeepSurfacePixels(keeps);
 }
 
 bool MakeContext(Display* display, XVisualInfo* visual, GlxSurface* surface, std::string* error)
@@ -44,6 +110,7 @@ bool MakeContext(Display* display, XVisualInfo* visual, GlxSurface* surface, std
         *error = "cannot draw on the window with OpenGL";
         return false;
     }
+    ChoosePresentation(display, visual, surface);
     return true;
 }
 
@@ -83,6 +150,15 @@ bool IsQuitKey(XKeyEvent* event)
     return key == XK_Escape || (length == 1 && (text[0] == 'q' || text[0] == 'Q'));
 }
 
+// HACK: Mesa's software drawables take a new window size only at a swap; with copies alone
+// the frames would go on into buffers of the old size. So one swap when the size changes,
+// which shows the last frame once more; the back buffer it leaves undefined is cleared whole.
+void TakeNewSize(const GlxSurface& surface)
+{
+    glXSwapBuffers(surface.display, surface.window);
+    ForgetSurfacePixels();
+}
+
 } // namespace
 
 void InstallQuietErrorHandler()
@@ -92,7 +168,7 @@ void InstallQuietErrorHandler()
 
 bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error)
 {
-    *surface = {display, 0, nullptr, true, false, None, None, width, height};
+    *surface = {display, 0, nullptr, true, false, nullptr, None, None, width, height};
     int deep[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
                   GLX_DEPTH_SIZE, 24, None};
     int shallow[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, None};
@@ -129,7 +205,7 @@ bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface,
 
 bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::string* error)
 {
-    *surface = {display, window, nullptr, false, false, None, None, 0, 0};
+    *surface = {display, window, nullptr, false, false, nullptr, None, None, 0, 0};
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes)) {
         *error = "no such window";
@@ -168,10 +244,14 @@ bool HandleSurfaceEvents(GlxSurface* surface, WindowChanges* changes)
                 surface->width = event.xconfigure.width;
                 surface->height = event.xconfigure.height;
                 changes->resized = true;
+                if (surface->copySubBuffer)
+                    TakeNewSize(*surface);
             }
             break;
         case Expose:
             changes->exposed = true;
+            if (event.xexpose.window == surface->window)
+                ForgetSurfacePixels();
             break;
         case DestroyNotify:
             if (event.xdestroywindow.window == surface->window)
@@ -202,10 +282,19 @@ void WaitForSurfaceEvent(const GlxSurface& surface, long microseconds)
 
 void PresentFrame(const GlxSurface& surface)
 {
-    if (surface.doubleBuffered)
+    if (surface.copySubBuffer && FrameRegion.changedWhole) {
+        surface.copySubBuffer(surface.display, surface.window, 0, 0, surface.width, surface.height);
+    } else if (surface.copySubBuffer) {
+        const PixelBox& box = FrameRegion.changed;
+        if (IsEmpty(box))
+            glFlush();
+        else
+            surface.copySubBuffer(surface.display, surface.window, box.x, box.y, box.width, box.height);
+    } else if (surface.doubleBuffered) {
         glXSwapBuffers(surface.display, surface.window);
-    else
+    } else {
         glFlush();
+    }
     XSync(surface.display, False);
 }
 

@@ -1,5 +1,7 @@
 // The X window the hack draws on and its GLX context: a window of our own, or one we are
-// given (XScreenSaver's, or any other), drawn with the visual that window already has.
+// given (XScreenSaver's, or any other), drawn with the visual that window already has, and
+// how a frame reaches it: swapped, or where GLX_MESA_copy_sub_buffer is offered, copied from
+// the back buffer within the box the frame changed.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -16,6 +18,9 @@ struct GlxSurface {
     GLXContext context;
     bool ownWindow;       // we made the window and destroy it on close
     bool doubleBuffered;  // swap after a frame, else flush
+    // Non-null: frames are copied to the window with glXCopySubBufferMESA and never swapped,
+    // so the back buffer keeps every frame's pixels.
+    void (*copySubBuffer)(Display*, GLXDrawable, int, int, int, int);
     Atom protocols;       // WM_PROTOCOLS and WM_DELETE_WINDOW, own window only
     Atom deleteWindow;
     int width;
@@ -38,13 +43,14 @@ bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::s
 // Handles the pending events. False once the window is destroyed, the window manager asks
 // to close it or, in a window of our own, q, Q or Escape is pressed. Marks in *changes what
 // happened to the window (marks only, never clears): exposed, or resized (width and height
-// then hold the new size).
+// then hold the new size). An expose makes the next frames clear and present whole.
 bool HandleSurfaceEvents(GlxSurface* surface, WindowChanges* changes);
 
 // Waits until an event for the window arrives or microseconds pass; a signal ends it early.
 void WaitForSurfaceEvent(const GlxSurface& surface, long microseconds);
 
-// Swaps or flushes the frame and waits for the server, so that errors about the window arrive.
+// Swaps, copies or flushes the frame and waits for the server, so that errors about the window
+// arrive. A copy takes what the frame changed (FrameRegion), or the whole window.
 void PresentFrame(const GlxSurface& surface);
 
 // True once an X error has named the surface's window: it no longer exists.
