@@ -7,7 +7,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "renderer/frame.h"
@@ -264,18 +263,10 @@ TEST_F(KeptSurface, FramesMatchTheWholeClearedOnesFrameByFrame)
         const std::vector<Picture> whole = DrawRun(c, false, &none);
         EXPECT_EQ(none, 0);
         EXPECT_GE(partial, c.onChangeOnly ? 3 : RunFrames - (c.resized ? 4 : 2));
-        ASSERT_EQ(kept.size(), whole.size());
+        EXPECT_EQ(FirstDifferingFrame(kept, whole, "kept_surface"), -1) << "the first frame that differs from the one cleared whole";
         int watchShown = 0;
-        for (size_t frame = 0; frame < kept.size(); ++frame) {
-            ASSERT_EQ(kept[frame].rgba.size(), whole[frame].rgba.size());
-            watchShown += FindSilhouette(whole[frame]).pixels > 500;
-            if (std::memcmp(kept[frame].rgba.data(), whole[frame].rgba.data(), kept[frame].rgba.size()) != 0) {
-                ADD_FAILURE() << "frame " << frame << ": " << CountPixelsOff(kept[frame], whole[frame], 0)
-                              << " pixels differ";
-                SaveSnapshot(kept[frame], "kept_surface_partial");
-                SaveSnapshot(whole[frame], "kept_surface_whole");
-            }
-        }
+        for (const Picture& frame : whole)
+            watchShown += FindSilhouette(frame).pixels > 500;
         // Read back after its swap, the frame drawn at a new size is lost as the buffers change.
         EXPECT_GE(watchShown, RunFrames - 3);
     }

@@ -121,16 +121,9 @@ TEST_F(KeptFrames, ScreenShowsWhatWholeFramesShow)
         const std::vector<Picture> whole = DrawRun(c, false, &none);
         EXPECT_EQ(none, 0);
         EXPECT_GE(partial, RunFrames - (c.exposed || c.resized ? 5 : 3));
-        ASSERT_EQ(kept.size(), whole.size());
-        for (size_t frame = 0; frame < kept.size(); ++frame) {
+        EXPECT_EQ(FirstDifferingFrame(kept, whole, "kept_frames"), -1) << "the first frame that differs from the one cleared whole";
+        for (size_t frame = 0; frame < whole.size(); ++frame)
             EXPECT_GT(FindSilhouette(whole[frame]).pixels, 500) << "frame " << frame;
-            if (kept[frame].rgba != whole[frame].rgba) {
-                ADD_FAILURE() << "frame " << frame << ": " << CountPixelsOff(kept[frame], whole[frame], 0)
-                              << " pixels differ";
-                SaveSnapshot(kept[frame], "kept_frames_partial");
-                SaveSnapshot(whole[frame], "kept_frames_whole");
-            }
-        }
     }
 }
 

@@ -119,3 +119,17 @@ void SaveSnapshot(const Picture& picture, const std::string& name)
     if (directory && *directory)
         SavePicture(picture, std::string(directory) + "/" + name + ".ppm");
 }
+
+int FirstDifferingFrame(const std::vector<Picture>& a, const std::vector<Picture>& b, const std::string& name)
+{
+    for (size_t frame = 0; frame < a.size() || frame < b.size(); ++frame) {
+        if (frame >= a.size() || frame >= b.size())
+            return static_cast<int>(frame);
+        if (a[frame].width != b[frame].width || a[frame].height != b[frame].height || a[frame].rgba != b[frame].rgba) {
+            SaveSnapshot(a[frame], name + "_a");
+            SaveSnapshot(b[frame], name + "_b");
+            return static_cast<int>(frame);
+        }
+    }
+    return -1;
+}

@@ -35,3 +35,8 @@ bool SavePicture(const Picture& picture, const std::string& path);
 bool LoadPicture(const std::string& path, Picture& picture);
 // Saves to $KV27_SNAPSHOT_DIR/name.ppm when that is set, for looking at what a test drew.
 void SaveSnapshot(const Picture& picture, const std::string& name);
+
+// The first frame at which two runs of frames differ in any byte, -1 when none does (runs of
+// different lengths differ after the shorter one). The differing pair is saved as snapshots
+// name_a and name_b.
+int FirstDifferingFrame(const std::vector<Picture>& a, const std::vector<Picture>& b, const std::string& name);
