@@ -6,7 +6,10 @@
 // calls SetupScene on every size (renderer/scene.h), DrawFrame for every frame and then
 // presents it (renderer/frame.h), advances the stopwatch while Stopuhr is on
 // (renderer/stopwatch.h), and calls ReleaseSceneTextures and ReleasePartLists while the
-// context is still current at the end.
+// context is still current at the end. Where its surface keeps the colour buffer's pixels
+// from one present to the next, it says so (KeepSurfacePixels, renderer/frame_region.h) and
+// tells when they may have gone (ForgetSurfacePixels); a frame then changes only the box
+// FrameRegion names.
 #pragma once
 
 // Overwrites LocalTimeRecord (renderer/local_time.h) with the current local time; the hands
