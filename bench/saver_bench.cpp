@@ -1,6 +1,7 @@
 // The saver's real frame path, its timers and paints included, at the size of the screen:
 // frames drawn per second and CPU seconds per second of this process for the default
-// settings, a still watch, a still watch with the stopwatch and a display that is off,
+// settings (colour cleared only where the watch was and is, and cleared whole as before), a
+// drifting watch, a still watch, a still watch with the stopwatch and a display that is off,
 // each beside a bare window that clears (colour and 24-bit depth) and swaps through the same
 // 33 ms timer and paint path. Cases run in interleaved rounds; medians are reported.
 // Usage: saver_bench [ROUNDS [SECONDS]]. Writes the settings key of the prefix it runs in.
@@ -18,6 +19,7 @@
 #include "common/median.h"
 #include "host/host_state.h"
 #include "host/saver_host.h"
+#include "renderer/frame.h"
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
 #include "shell/pixel_format.h"
@@ -145,13 +147,16 @@ struct SaverCase {
     int32_t translation;
     int32_t stopuhr;
     bool displayOff;
+    bool wholeClears;  // colour cleared whole although the surface keeps its pixels, as before
 };
 
 const SaverCase SaverCases[] = {
-    {"(a) default settings", 1, 0, 0, false},
-    {"(b) still watch", 0, 0, 0, false},
-    {"(c) still watch, stopwatch", 0, 0, 1, false},
-    {"(d) display off", 1, 0, 0, true},
+    {"(a) default settings", 1, 0, 0, false, false},
+    {"(a') the same, whole clears", 1, 0, 0, false, true},
+    {"(e) drifting and turning", 1, 1, 0, false, false},
+    {"(b) still watch", 0, 0, 0, false, false},
+    {"(c) still watch, stopwatch", 0, 0, 1, false, false},
+    {"(d) display off", 1, 0, 0, true, false},
 };
 constexpr int SaverCaseCount = sizeof SaverCases / sizeof SaverCases[0];
 
@@ -176,6 +181,7 @@ Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, int width, int heig
     SaveSettings();
     CloseSettingsKey();
     SaverHost = {};
+    FrameShortcuts.colourClearInChange = !c.wholeClears;
     HWND window = CreateWindowExA(WS_EX_TOPMOST, SaverClassName, "Screen Saver", WS_POPUP | WS_VISIBLE, 0, 0, width,
                                   height, nullptr, nullptr, instance, nullptr);
     SaverHost.saverWindow = window;
@@ -186,6 +192,7 @@ Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, int width, int heig
     DestroyWindow(window);
     Pump(0);
     UnregisterClassA(RenderWindowClassName, instance);
+    FrameShortcuts.colourClearInChange = true;
     return measure;
 }
 

@@ -4,9 +4,10 @@
 // with the rasteriser on the calling thread, a count is the same from run to run whatever the
 // machine's load, which CPU time on a shared machine is not:
 //   LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect=DrawFrames \
-//       build/linux/bench/hack/frame_instructions watch|before|bare [FRAMES [WIDTH HEIGHT]]
-// Without valgrind it prints the CPU time per frame. "before" is the watch with the frame's
-// shortcuts off.
+//       build/linux/bench/hack/frame_instructions watch|whole|before|bare [FRAMES [WIDTH HEIGHT]]
+// Without valgrind it prints the CPU time per frame. "watch" is presented as the hack presents
+// it (copied within the box it changed, where the driver can), "whole" the same with whole
+// clears and presents, "before" the watch with all the frame's shortcuts off.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -64,8 +65,9 @@ int main(int argc, char** argv)
     const int frames = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 20;
     const int width = argc > 4 ? std::atoi(argv[3]) : 1280, height = argc > 4 ? std::atoi(argv[4]) : 1024;
     const bool bare = std::strcmp(kind, "bare") == 0, before = std::strcmp(kind, "before") == 0;
-    if ((!bare && !before && std::strcmp(kind, "watch") != 0) || width <= 0 || height <= 0) {
-        std::fprintf(stderr, "usage: frame_instructions watch|before|bare [FRAMES [WIDTH HEIGHT]]\n");
+    const bool whole = std::strcmp(kind, "whole") == 0;
+    if ((!bare && !before && !whole && std::strcmp(kind, "watch") != 0) || width <= 0 || height <= 0) {
+        std::fprintf(stderr, "usage: frame_instructions watch|whole|before|bare [FRAMES [WIDTH HEIGHT]]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -81,7 +83,7 @@ int main(int argc, char** argv)
         return 1;
     }
     SaverSettings = DefaultSettings();
-    FrameShortcuts = {!before, !before, !before, !before};
+    FrameShortcuts = {!before, !before, !before, !before && !whole};
     SetupScene(surface.width, surface.height);
     DrawFirstFrames(&surface, bare);
     const double start = CpuSeconds();
