@@ -14,6 +14,7 @@
 #include "hack/options.h"
 #include "hack/texture_loader.h"
 #include "renderer/frame.h"
+#include "renderer/frame_region.h"
 #include "renderer/local_time.h"
 #include "renderer/part_lists.h"
 #include "renderer/platform.h"
@@ -121,6 +122,9 @@ void RunFrames(GlxSurface* surface, const HackOptions& options)
     FpsOverlay fps{};
     if (options.showFps)
         OpenFpsOverlay(surface->display, MonotonicMilliseconds(), &fps);
+    // The frame rate's corner lies outside the watch's box: with it shown, frames are whole.
+    if (options.showFps)
+        KeepSurfacePixels(false);
     PictureState lastDrawn{};
     WindowChanges changes{};
     while (!StopRequested && HandleSurfaceEvents(surface, &changes)) {

@@ -92,7 +92,7 @@ Measure Run(GlxSurface* surface, Kind kind, double seconds, double period, long 
 {
     FrameShortcuts.colourClearInChange = kind != Kind::WatchWhole;
     ForgetSurfacePixels();
-    bool resized = false;
+    WindowChanges changes{};
     int frames = 0;
     double start = 0, cpuStart = 0, serverStart = 0;
     const double begin = ClockSeconds(CLOCK_MONOTONIC);
@@ -103,7 +103,7 @@ Measure Run(GlxSurface* surface, Kind kind, double seconds, double period, long 
             serverStart = ProcessSeconds(serverPid);
             frames = 0;
         }
-        HandleSurfaceEvents(surface, &resized);
+        HandleSurfaceEvents(surface, &changes);
         const double frameStart = ClockSeconds(CLOCK_MONOTONIC);
         Frame(*surface, kind);
         ++frames;

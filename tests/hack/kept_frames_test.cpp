@@ -74,7 +74,6 @@ protected:
         PrepareMotionSteps(c.speed);
         SetupScene(surface.width, surface.height);
         *partialFrames = 0;
-        bool resized = false;
         for (int frame = 0; frame < RunFrames; ++frame) {
             if (frame == RunFrames / 2 && c.exposed) {
                 // Red where the server cleared, so that a frame which left it would show.
@@ -85,8 +84,9 @@ protected:
             if (frame == RunFrames / 2 && c.resized)
                 XResizeWindow(display, surface.window, RunHeight, RunWidth + 40);
             XSync(display, False);
-            EXPECT_TRUE(HandleSurfaceEvents(&surface, &resized));
-            if (resized)
+            WindowChanges changes{};
+            EXPECT_TRUE(HandleSurfaceEvents(&surface, &changes));
+            if (changes.resized)
                 SetupScene(surface.width, surface.height);
             LocalTimeRecord = {2024, 5, 3, 22, 10, 8, static_cast<uint16_t>(30 + frame / 5), 0};
             StopwatchState = {frame / 3, 0};
