@@ -1,4 +1,4 @@
-// The saver's real frame path, its timers and paints included, at the size of the screen:
+// The saver's real frame path, its timers and paints included, over the virtual screen:
 // frames drawn per second and CPU seconds per second of this process for the default
 // settings (colour cleared only where the watch was and is, and cleared whole as before), a
 // drifting watch, a still watch, a still watch with the stopwatch and a display that is off,
@@ -131,10 +131,15 @@ Measure MeasureRun(DWORD milliseconds, uint64_t (*frames)())
 
 uint64_t BareFrames() { return BareSurface.frames; }
 
-Measure RunBare(HINSTANCE instance, int width, int height, DWORD milliseconds)
+// The virtual screen, which the host's saver window covers: every monitor.
+struct ScreenArea {
+    int x, y, width, height;
+};
+
+Measure RunBare(HINSTANCE instance, const ScreenArea& screen, DWORD milliseconds)
 {
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, BareClassName, "Bare", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                                  nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, BareClassName, "Bare", WS_POPUP | WS_VISIBLE, screen.x, screen.y,
+                                  screen.width, screen.height, nullptr, nullptr, instance, nullptr);
     const Measure measure = MeasureRun(milliseconds, BareFrames);
     DestroyWindow(window);
     Pump(0);
@@ -171,7 +176,7 @@ void SendDisplayOff(HWND saver)
     SendMessageA(saver, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(message));
 }
 
-Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, int width, int height, DWORD milliseconds)
+Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, const ScreenArea& screen, DWORD milliseconds)
 {
     SaverSettings = DefaultSettings();
     SaverSettings.Rotation = c.rotation;
@@ -182,8 +187,8 @@ Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, int width, int heig
     CloseSettingsKey();
     SaverHost = {};
     FrameShortcuts.colourClearInChange = !c.wholeClears;
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, SaverClassName, "Screen Saver", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                                  height, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, SaverClassName, "Screen Saver", WS_POPUP | WS_VISIBLE, screen.x,
+                                  screen.y, screen.width, screen.height, nullptr, nullptr, instance, nullptr);
     SaverHost.saverWindow = window;
     if (c.displayOff)
         SendDisplayOff(window);
@@ -205,23 +210,24 @@ int main(int argc, char** argv)
     const DWORD milliseconds = static_cast<DWORD>(seconds * 1000);
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     SaverInstanceHandle = instance;
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const ScreenArea screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                               GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     RegisterClasses(instance);
 
     std::vector<double> bareFps, bareCpu, fps[SaverCaseCount], cpu[SaverCaseCount], ratio[SaverCaseCount];
     for (int round = 0; round < rounds; ++round) {
-        const Measure bare = RunBare(instance, width, height, milliseconds);
+        const Measure bare = RunBare(instance, screen, milliseconds);
         bareFps.push_back(bare.framesPerSecond);
         bareCpu.push_back(bare.cpuPerSecond);
         for (int i = 0; i < SaverCaseCount; ++i) {
-            const Measure saver = RunSaverCase(instance, SaverCases[i], width, height, milliseconds);
+            const Measure saver = RunSaverCase(instance, SaverCases[i], screen, milliseconds);
             fps[i].push_back(saver.framesPerSecond);
             cpu[i].push_back(saver.cpuPerSecond);
             ratio[i].push_back(saver.cpuPerSecond / bare.cpuPerSecond);
         }
     }
-    std::printf("%dx%d, %d rounds of %.1f s each, medians\n", width, height, rounds, seconds);
+    std::printf("%dx%d, %d monitors, %d rounds of %.1f s each, medians\n", screen.width, screen.height,
+                GetSystemMetrics(SM_CMONITORS), rounds, seconds);
     std::printf("%-30s %10s %12s %10s %15s\n", "case", "frames/s", "CPU s/s", "ratio", "ratio range");
     std::printf("%-30s %10.1f %12.3f %10s\n", "bare clear-and-swap window", Median(bareFps), Median(bareCpu), "1");
     for (int i = 0; i < SaverCaseCount; ++i) {
