@@ -5,9 +5,10 @@
 # it the current saver, gives the user the default settings when there are none (the first
 # start then shows the watch, no box) and adds the Apps entry; a copy of the sources with
 # another version, every version field following that one line, installs silently over the
-# running full-screen saver and interactively over a running preview, ending each first; the
-# uninstaller ends a running preview, removes the saver and gives back the saver chosen before,
-# but not over a saver picked since, and keeps the user's settings; a copy that will not end
+# running full-screen saver and its open configuration dialog, and interactively over a running
+# preview, ending each first; the uninstaller ends a running preview, removes the saver and
+# gives back the saver chosen before, but not over a saver picked since, and keeps the user's
+# settings; a copy that will not end
 # keeps the file in use, and then install and uninstall stop with exit code 2 and change
 # nothing; a stale or foreign entry naming another folder neither redirects the install nor
 # loses that folder's files; the ZIPs hold the saver and its readme only. An installer's exit
@@ -350,11 +351,15 @@ check_installed "$version" "$saver" "$program_dir"
 e2e_expect_eq "a new user's settings are the saver's defaults" "$DefaultSettings" "$(settings_as_stored)"
 run_installed_saver
 
-# A silent upgrade over the older copy running full screen: it ends, the file is replaced. The
-# user's own settings stay exactly as they are (a 2-byte value included).
+# A silent upgrade over the older copy running full screen, its configuration dialog open as
+# well: both end (the dialog as on Cancel), the file is replaced. The user's own settings stay
+# exactly as they are (a 2-byte value included).
 e2e_reg_add "$E2E_SETTINGS_KEY" Helligkeit REG_DWORD 90
 wine reg add "$E2E_SETTINGS_KEY" /v Speed /t REG_BINARY /d 0500 /f >/dev/null 2>&1
 settings_before=$(machine_state | grep -F "$E2E_SETTINGS_KEY")
+e2e_start dialog_pid "$E2E_WORK/dialog.log" wine "$InstalledSaver" /c
+e2e_wait_window --name '^ORVIK KV27 Bildschirmschoner Konfiguration' 20 >/dev/null ||
+    e2e_fail "the older copy shows no configuration dialog"
 e2e_pointer_to_centre
 e2e_start running_pid "$E2E_WORK/running.log" wine "$InstalledSaver" /s
 e2e_wait_window --name '^Screen Saver$' 20 >/dev/null || e2e_fail "the older copy shows no window"
@@ -365,6 +370,12 @@ if e2e_wait_exit "$running_pid" 5; then
 else
     e2e_fail "the running saver still runs after the upgrade"
     e2e_end "$running_pid"
+fi
+if e2e_wait_exit "$dialog_pid" 5; then
+    e2e_expect_eq "the upgrade ended the configuration dialog; its exit code" 1 "$E2E_EXIT_CODE"
+else
+    e2e_fail "the configuration dialog still runs after the upgrade"
+    e2e_end "$dialog_pid"
 fi
 check_installed "$bumped" "$bumped_saver" "$program_dir"
 e2e_expect_eq "the upgrade kept the user's settings byte for byte" "$settings_before" \
