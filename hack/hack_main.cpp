@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +28,10 @@ namespace {
 
 constexpr int OwnWindowWidth = 800;
 constexpr int OwnWindowHeight = 600;
+
+// The shortest wait after a turn of the loop that drew nothing: with --delay 0 a still watch
+// would otherwise spin on the clock.
+constexpr long IdleWaitMicroseconds = 10000;
 
 // Set by SIGTERM (how XScreenSaver ends a hack), SIGINT and SIGHUP.
 volatile sig_atomic_t StopRequested = 0;
@@ -137,7 +142,8 @@ void RunFrames(GlxSurface* surface, const HackOptions& options)
         const bool newRate = options.showFps && FpsTextDue(fps, MonotonicMilliseconds());
         if (newRate)
             UpdateFpsText(&fps, MonotonicMilliseconds());
-        if (FrameDue(lastDrawn, changes) || newRate) {
+        const bool due = FrameDue(lastDrawn, changes) || newRate;
+        if (due) {
             DrawFrame();
             if (options.showFps)
                 DrawFpsOverlay(fps, surface->width, surface->height);
@@ -146,7 +152,8 @@ void RunFrames(GlxSurface* surface, const HackOptions& options)
             changes = {};
             CountFpsFrame(&fps);
         }
-        WaitForSurfaceEvent(*surface, options.delayMicroseconds);
+        WaitForSurfaceEvent(*surface, due ? options.delayMicroseconds
+                                          : std::max(options.delayMicroseconds, IdleWaitMicroseconds));
     }
     if (!SurfaceLost(*surface)) {
         CloseFpsOverlay(&fps);
