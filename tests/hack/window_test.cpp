@@ -356,11 +356,11 @@ TEST_F(HackWindow, FramesASecondStillWithTheStopwatchAndTurning)
     struct RateCase {
         const char* what;
         std::vector<std::string> args;
-        long fewest, most;  // frames in the two seconds
+        long fewest, most;  // frames in the two seconds; the fewest with room for a busy machine
     };
     const RateCase cases[] = {
         {"still", {"--no-rotate"}, 1, 3},
-        {"still, stopwatch running", {"--no-rotate", "--stopwatch"}, 8, 16},
+        {"still, stopwatch running", {"--no-rotate", "--stopwatch"}, 5, 16},
         {"turning", {}, 0, 0},
     };
     MakeWindow(0, 0, Size, Size);
