@@ -189,7 +189,6 @@ Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, const ScreenArea& s
     FrameShortcuts.colourClearInChange = !c.wholeClears;
     HWND window = CreateWindowExA(WS_EX_TOPMOST, SaverClassName, "Screen Saver", WS_POPUP | WS_VISIBLE, screen.x,
                                   screen.y, screen.width, screen.height, nullptr, nullptr, instance, nullptr);
-    SaverHost.saverWindow = window;
     if (c.displayOff)
         SendDisplayOff(window);
     const Measure measure = MeasureRun(milliseconds, RenderFrameCount);

@@ -7,7 +7,6 @@ struct SaverHostRecord {
     bool preview;        // the saver window is a child of another program's window
     bool closing;        // a close request has been posted; everything goes to DefWindowProcA
     POINT cursor;        // the cursor position moves are measured from
-    HWND saverWindow;    // set once the saver window's creation has returned
     bool destroyed;      // the saver window has had WM_DESTROY, possibly inside its creation;
                          // SaverWindowProc keeps it
 };

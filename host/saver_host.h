@@ -1,4 +1,9 @@
-// What the screen-saver host expects of the program, and what it offers it.
+// What the screen-saver host expects of the program, and what it offers it. The host is
+// the program's own, but keeps the contract of the platform's screen-saver library: the same
+// command-line modes, the "WindowsScreenSaverClass" window, SaverDefaultProc and the dialog's
+// hooks, so the program side reads as it would against that library. Being ours, it is built
+// and tested with the rest: it reads 64-bit window handles whole, covers every monitor as they
+// change, and the tests run the saver window in their own process.
 #pragma once
 
 #include <windows.h>

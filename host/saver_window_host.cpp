@@ -98,7 +98,6 @@ int RunSaver(HINSTANCE instance)
                                   screen.bottom - screen.top, nullptr, nullptr, instance, nullptr);
     if (!window)
         return NoWindowResult();
-    SaverHost.saverWindow = window;
     SetForegroundWindow(window);
     return RunMessageLoop();
 }
@@ -119,6 +118,5 @@ int RunPreview(HINSTANCE instance, HWND parent)
                                   instance, nullptr);
     if (!window)
         return NoWindowResult();
-    SaverHost.saverWindow = window;
     return RunMessageLoop();
 }

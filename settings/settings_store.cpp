@@ -29,6 +29,8 @@ void LoadSettings(HWND owner)
 {
     HKEY loadKey = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &loadKey) != ERROR_SUCCESS) {
+        // For the user, whatever its caption says ("debug message"): the saver has always
+        // announced a missing key in these words, and still does.
         MessageBoxA(owner, "Bitte zuerst den Bildschirmschoner konfigurieren...", "Debug-Meldung", MB_OK);
         return;
     }

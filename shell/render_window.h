@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The render window's class and title, and the caption of the shell's error boxes: the name
+// the saver has always used, kept so that the boxes read as they always have and tools that
+// look for the render window by its class still find it.
 constexpr const char* RenderWindowClassName = "DurUru";
 
 // Registers the "DurUru" class with SaverInstanceHandle; false when that fails.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -27,53 +28,26 @@ const wchar_t DeletedText[] = L"Registry-Eintr\u00e4ge wurden gel\u00f6scht!\n"
 
 void StoreValue(const char* name, DWORD value)
 {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    RegCloseKey(key);
-}
-
-// One value as the store holds it; present only when it is a 4-byte REG_DWORD.
-struct StoredDword {
-    bool present;
-    DWORD value;
-};
-
-StoredDword ReadStoredValue(const char* name)
-{
-    StoredDword stored{false, 0};
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return stored;
-    DWORD type = 0;
-    DWORD size = sizeof(stored.value);
-    stored.present = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&stored.value),
-                                      &size) == ERROR_SUCCESS &&
-                     type == REG_DWORD && size == sizeof(DWORD);
-    RegCloseKey(key);
-    return stored;
+    ASSERT_TRUE(StoreSettingsValue(Dword(name, static_cast<int32_t>(value)))) << name;
 }
 
 // How many values the settings key holds; -1 when there is no key.
 int StoredValueCount()
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return -1;
-    DWORD count = 0;
-    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
-                     nullptr, nullptr);
-    RegCloseKey(key);
-    return static_cast<int>(count);
+    return KeyExists(SettingsKeyPath) ? static_cast<int>(ReadAllValues(SettingsKeyPath).size()) : -1;
 }
 
+// One value as the store holds it: present only when it is a 4-byte REG_DWORD.
 void ExpectStored(const char* name, DWORD value)
 {
-    const StoredDword stored = ReadStoredValue(name);
-    EXPECT_TRUE(stored.present) << name;
-    EXPECT_EQ(stored.value, value) << name;
+    const std::vector<StoredValue> values = ReadAllValues(SettingsKeyPath);
+    const auto stored = std::find_if(values.begin(), values.end(), [&](const StoredValue& v) { return v.name == name; });
+    const bool present = stored != values.end() && stored->type == REG_DWORD && stored->data.size() == sizeof(DWORD);
+    EXPECT_TRUE(present) << name;
+    DWORD storedValue = 0;
+    if (present)
+        std::memcpy(&storedValue, stored->data.data(), sizeof storedValue);
+    EXPECT_EQ(storedValue, value) << name;
 }
 
 // ---- Windows of this thread, found by caption ----
@@ -254,16 +228,11 @@ class ConfigDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mirowaldExisted = KeyExists(MirowaldKeyPath);
+        saved = SaveSettingsKey();
         RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
     }
-    void TearDown() override
-    {
-        RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
-        if (!mirowaldExisted)
-            RegDeleteKeyA(HKEY_CURRENT_USER, MirowaldKeyPath);
-    }
-    bool mirowaldExisted = false;
+    void TearDown() override { RestoreSettingsKey(saved); }
+    SavedSettingsKey saved;
 };
 
 // ---- Scrolling ----

@@ -260,7 +260,6 @@ protected:
         // Shown without activation: Wine takes an active window for one a window manager
         // looks after, and waits two seconds for one when it goes.
         ShowWindow(saver_, SW_SHOWNOACTIVATE);
-        SaverHost.saverWindow = saver_;
         render_ = FindWindowExA(saver_, nullptr, RenderWindowClassName, nullptr);
         ASSERT_NE(render_, nullptr);
         for (const TextureSlot& slot : TextureSlots)

@@ -33,17 +33,23 @@ kv27_ensure_packages() {
     apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# Warnings become errors when KV27_WARNINGS_AS_ERRORS=ON (as in CI); said at every configure,
+# so that a build folder follows the environment of the run.
+kv27_warning_option() { echo "-DKV27_WARNINGS_AS_ERRORS=${KV27_WARNINGS_AS_ERRORS:-OFF}"; }
+
 # Builds into build/mingw, or into $KV27_BUILD_DIR when that is set.
 kv27_build_dir() { echo "${KV27_BUILD_DIR:-$KV27_ROOT/build/mingw}"; }
 kv27_build() {
     local dir
     dir=$(kv27_build_dir)
-    (cd "$KV27_ROOT" && cmake --preset mingw -B "$dir" >/dev/null && cmake --build "$dir" -j "$(nproc)" -- --no-print-directory "$@")
+    (cd "$KV27_ROOT" && cmake --preset mingw -B "$dir" "$(kv27_warning_option)" >/dev/null &&
+        cmake --build "$dir" -j "$(nproc)" -- --no-print-directory "$@")
 }
 
 # Configures and builds a native CMake preset (linux, linux-asan) into its build/ folder.
 kv27_build_native() {
-    (cd "$KV27_ROOT" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -- --no-print-directory)
+    (cd "$KV27_ROOT" && cmake --preset "$1" "$(kv27_warning_option)" >/dev/null &&
+        cmake --build --preset "$1" -- --no-print-directory)
 }
 
 # Fills a new prefix (WINEPREFIX) with Wine's defaults and fonts.

@@ -53,19 +53,38 @@ LONG SetValueExactly(HKEY key, const StoredValue& value)
                           static_cast<DWORD>(value.data.size()));
 }
 
+// Opens the settings key, making it (class "NONE") when it is missing; null when that fails.
+HKEY CreateSettingsKey()
+{
+    HKEY key = nullptr;
+    char keyClass[] = "NONE";
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
 } // namespace
 
 bool WriteSettingsKey(const std::vector<StoredValue>& values)
 {
     RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
-    HKEY key = nullptr;
-    char keyClass[] = "NONE";
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    HKEY key = CreateSettingsKey();
+    if (!key)
         return false;
     bool written = true;
     for (const StoredValue& value : values)
         written = SetValueExactly(key, value) == ERROR_SUCCESS && written;
+    RegCloseKey(key);
+    return written;
+}
+
+bool StoreSettingsValue(const StoredValue& value)
+{
+    HKEY key = CreateSettingsKey();
+    if (!key)
+        return false;
+    const bool written = SetValueExactly(key, value) == ERROR_SUCCESS;
     RegCloseKey(key);
     return written;
 }

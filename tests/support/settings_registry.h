@@ -28,6 +28,10 @@ std::vector<StoredValue> ReadAllValues(const char* path);
 // these values with exactly their bytes. False when any step fails.
 bool WriteSettingsKey(const std::vector<StoredValue>& values);
 
+// Sets one value of the settings key with exactly its bytes, making the key as the dialog
+// does when there is none. False when that fails.
+bool StoreSettingsValue(const StoredValue& value);
+
 // The settings key and its parent as they were before a test.
 struct SavedSettingsKey {
     bool mirowaldExisted;
