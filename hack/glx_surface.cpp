@@ -169,8 +169,10 @@ void InstallQuietErrorHandler()
 bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error)
 {
     *surface = {display, 0, nullptr, true, false, nullptr, None, None, width, height};
+    // clang-format off
     int deep[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
                   GLX_DEPTH_SIZE, 24, None};
+    // clang-format on
     int shallow[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, None};
     const int screen = DefaultScreen(display);
     XVisualInfo* visual = glXChooseVisual(display, screen, deep);

@@ -56,7 +56,7 @@ void OnStopGraceOver(int) { _exit(0); }
 // Without SA_RESTART, so the pause between frames ends at once.
 void CatchStopSignals()
 {
-    struct sigaction action{};
+    struct sigaction action = {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})

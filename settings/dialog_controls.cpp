@@ -5,6 +5,7 @@
 
 #include "settings/dialog_ids.h"
 
+// clang-format off
 const SettingControl SettingControls[SettingCount] = {
     // field                                control id          number id              page step
     {&SaverSettingsRecord::Stopuhr,        IDC_STOPUHR,        0,                     0},
@@ -16,6 +17,7 @@ const SettingControl SettingControls[SettingCount] = {
     {&SaverSettingsRecord::DeckelTextur,   IDC_DECKELTEXTUR,   0,                     0},
     {&SaverSettingsRecord::Bedienknoepfe,  IDC_BEDIENKNOEPFE,  0,                     0},
 };
+// clang-format on
 
 const SettingControl& ControlOf(const SettingDescriptor& setting)
 {

@@ -12,7 +12,7 @@ struct SettingControl {
     int32_t pageStep;                     // ranges: one page of the bar, else 0
 };
 
-// In the order of SettingTable.
+// One for each setting, found by its field.
 extern const SettingControl SettingControls[SettingCount];
 
 // The control that shows a setting.

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+// clang-format off
 const SettingDescriptor SettingTable[SettingCount] = {
     // name            field                                kind                  default  min  max
     {"Stopuhr",       &SaverSettingsRecord::Stopuhr,        SettingKind::Flag,    0,       0,   1},
@@ -14,6 +15,7 @@ const SettingDescriptor SettingTable[SettingCount] = {
     {"DeckelTextur",  &SaverSettingsRecord::DeckelTextur,   SettingKind::Flag,    0,       0,   1},
     {"Bedienknoepfe", &SaverSettingsRecord::Bedienknoepfe,  SettingKind::Flag,    0,       0,   1},
 };
+// clang-format on
 
 SaverSettingsRecord DefaultSettings()
 {

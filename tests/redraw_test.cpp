@@ -20,6 +20,7 @@ struct RedrawCase {
     bool wouldChange;
 };
 
+// clang-format off
 void Nothing() {}
 void NextMillisecond() { LocalTimeRecord.milliseconds = 999; }
 void NextMonth() { LocalTimeRecord.month = 6; }
@@ -29,6 +30,7 @@ void NextHour() { LocalTimeRecord.hour = 11; }
 void NextDay() { LocalTimeRecord.day = 23; }
 void NextTick() { StopwatchState.tickCount = 1; }
 void NextStopwatchMinute() { StopwatchState.minuteCount = 1; }
+// clang-format on
 
 TEST(FrameWouldChange, OnlyWhatThePictureShowsCounts)
 {

@@ -12,7 +12,9 @@ KV27_PACKAGES=(cmake make nsis unzip g++-mingw-w64-x86-64-posix gcc-mingw-w64-x8
                # the faked clock and setpriv for running the daemon as nobody; its package's
                # dependencies (dpkg-shlibdeps, and file for CPack), lintian, and man for its page
                g++ libgl-dev libglu1-mesa-dev libx11-dev xscreensaver xscreensaver-gl libfaketime
-               util-linux dpkg-dev file lintian man-db)
+               util-linux dpkg-dev file lintian man-db
+               # the format check of the C++ sources
+               clang-format)
 
 kv27_log() { printf '[kv27] %s\n' "$*" >&2; }
 
@@ -31,6 +33,19 @@ kv27_ensure_packages() {
     kv27_log "installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Names each C++ source that clang-format would write otherwise (.clang-format) and fails
+# then; changes nothing. clang-format -i FILE... puts a file right.
+kv27_check_format() {
+    local file unformatted=()
+    while IFS= read -r file; do
+        clang-format --style=file "$KV27_ROOT/$file" | cmp -s - "$KV27_ROOT/$file" || unformatted+=("$file")
+    done < <(cd "$KV27_ROOT" && find . \( -path ./build -o -path ./out -o -path ./.git \) -prune -o \
+                 \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | sort)
+    [ ${#unformatted[@]} -eq 0 ] && return 0
+    kv27_log "not formatted as .clang-format says (clang-format -i to put right): ${unformatted[*]}"
+    return 1
 }
 
 # Warnings become errors when KV27_WARNINGS_AS_ERRORS=ON (as in CI); said at every configure,

@@ -3,7 +3,7 @@
 // WIDTH and HEIGHT are given), FRAMES times, inside DrawFrames alone. Run under callgrind
 // with the rasteriser on the calling thread, a count is the same from run to run whatever the
 // machine's load, which CPU time on a shared machine is not:
-//   LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect=DrawFrames \
+//   LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect=DrawFrames
 //       build/linux/bench/hack/frame_instructions watch|whole|before|bare [FRAMES [WIDTH HEIGHT]]
 // Without valgrind it prints the CPU time per frame. "watch" is presented as the hack presents
 // it (copied within the box it changed, where the driver can), "whole" the same with whole

@@ -36,6 +36,7 @@ void DrawCylinderPiece(double baseRadius, double topRadius, double height)
 
 } // namespace
 
+// clang-format off
 void DrawCaseBackDisk() { DrawDiskPiece(2.75); }
 void DrawBevel() { DrawCylinderPiece(2.98, 2.75, 0.1); }
 void DrawCollar() { DrawCylinderPiece(2.98, 2.98, 0.04); }
@@ -45,3 +46,4 @@ void DrawDateRingDisk() { DrawDiskPiece(2.58); }
 void DrawDialWall() { DrawCylinderPiece(2.58, 2.58, 0.25); }
 void DrawDialDisk() { DrawDiskPiece(DialDiskRadius); }
 void DrawCentrePin() { DrawCylinderPiece(0.02, 0.02, 0.3); }
+// clang-format on

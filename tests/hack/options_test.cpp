@@ -239,6 +239,7 @@ TEST(HackOptions, EveryOptionReadsTheSameWithOneDash)
 
 TEST(HackOptions, BadInputIsRefusedWithTheReason)
 {
+    // clang-format off
     const std::vector<std::vector<std::string>> cases = {
         {"--sparkle"},           {"stray"},
         {"-"},                   {"--no-speed"},
@@ -254,6 +255,7 @@ TEST(HackOptions, BadInputIsRefusedWithTheReason)
         {"--delay", "soon"},     {"--delay"},
         {"--display"},           {"-display"},
     };
+    // clang-format on
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         bool ok = true;

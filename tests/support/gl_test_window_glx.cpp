@@ -26,9 +26,11 @@ GlTestWindowRecord GlTestWindow{};
 // blending wrote, and with exactly depthBits of depth, as the Windows twin's pixel format has.
 GLXFBConfig ChooseConfig(Display* display, int depthBits)
 {
+    // clang-format off
     const int request[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True,
                            GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8,
                            GLX_DEPTH_SIZE, depthBits, None};
+    // clang-format on
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), request, &count);
     GLXFBConfig chosen = nullptr;
