@@ -74,8 +74,8 @@ bool OpenBenchWindow(BenchWindowRecord& bench, int width, int height, BYTE depth
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "Kv27FrameBench";
     RegisterClassA(&windowClass);  // fails harmlessly once registered
-    bench.window = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "Frame bench", WS_POPUP | WS_VISIBLE, 0,
-                                   0, width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+    bench.window = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "Frame bench", WS_POPUP | WS_VISIBLE, 0, 0,
+                                   width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
     if (!bench.window)
         return false;
     bench.deviceContext = GetDC(bench.window);
@@ -185,8 +185,8 @@ void PrepareCase(const SizeCase& c)
     const int monitorWidth = c.width / c.monitors;
     for (int i = 0; i < c.monitors; ++i)
         monitors[i] = {i * monitorWidth, 0, (i + 1) * monitorWidth, c.height};
-    FrameCase.count = LayOutViewports(monitors, c.monitors, {0, 0, c.width, c.height}, FrameCase.viewports,
-                                      MaxViewports);
+    FrameCase.count =
+        LayOutViewports(monitors, c.monitors, {0, 0, c.width, c.height}, FrameCase.viewports, MaxViewports);
 }
 
 // All three windows, the saver's handles and default settings as the render window has them.
@@ -249,14 +249,15 @@ int RunFrameBench(int rounds, int frames)
         }
 
     std::printf("default settings, %d rounds of %d frames each, medians, CPU ms per frame (DrawFrame or\n"
-                "clear, then SwapBuffers); ratios against the bare frame of the same round:\n", rounds, frames);
+                "clear, then SwapBuffers); ratios against the bare frame of the same round:\n",
+                rounds, frames);
     std::printf("%-36s %7s %7s %7s %7s %13s %7s\n", "size", "watch", "before", "bare", "ratio", "ratio range",
                 "before");
     for (int i = 0; i < SizeCaseCount; ++i) {
         const auto range = std::minmax_element(ratio[i].begin(), ratio[i].end());
-        std::printf("%-36s %7.2f %7.2f %7.2f %7.2f %6.2f-%-6.2f %7.2f\n", SizeCases[i].name,
-                    Median(cpu[i][WatchKind]), Median(cpu[i][BeforeKind]), Median(cpu[i][BareKind]),
-                    Median(ratio[i]), *range.first, *range.second, Median(beforeRatio[i]));
+        std::printf("%-36s %7.2f %7.2f %7.2f %7.2f %6.2f-%-6.2f %7.2f\n", SizeCases[i].name, Median(cpu[i][WatchKind]),
+                    Median(cpu[i][BeforeKind]), Median(cpu[i][BareKind]), Median(ratio[i]), *range.first, *range.second,
+                    Median(beforeRatio[i]));
     }
     wglMakeCurrent(BenchWindows[WatchKind].deviceContext, BenchWindows[WatchKind].glContext);
     ReleaseSceneTextures();
@@ -303,7 +304,7 @@ int RunBareWindow()
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -129,7 +129,10 @@ Measure MeasureRun(DWORD milliseconds, uint64_t (*frames)())
     return {(frames() - framesBefore) / wall, (end.cpu - start.cpu) / wall};
 }
 
-uint64_t BareFrames() { return BareSurface.frames; }
+uint64_t BareFrames()
+{
+    return BareSurface.frames;
+}
 
 // The virtual screen, which the host's saver window covers: every monitor.
 struct ScreenArea {
@@ -156,12 +159,9 @@ struct SaverCase {
 };
 
 const SaverCase SaverCases[] = {
-    {"(a) default settings", 1, 0, 0, false, false},
-    {"(a') the same, whole clears", 1, 0, 0, false, true},
-    {"(e) drifting and turning", 1, 1, 0, false, false},
-    {"(b) still watch", 0, 0, 0, false, false},
-    {"(c) still watch, stopwatch", 0, 0, 1, false, false},
-    {"(d) display off", 1, 0, 0, true, false},
+    {"(a) default settings", 1, 0, 0, false, false},       {"(a') the same, whole clears", 1, 0, 0, false, true},
+    {"(e) drifting and turning", 1, 1, 0, false, false},   {"(b) still watch", 0, 0, 0, false, false},
+    {"(c) still watch, stopwatch", 0, 0, 1, false, false}, {"(d) display off", 1, 0, 0, true, false},
 };
 constexpr int SaverCaseCount = sizeof SaverCases / sizeof SaverCases[0];
 
@@ -200,7 +200,7 @@ Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, const ScreenArea& s
     return measure;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -57,7 +57,8 @@ std::vector<std::vector<uint8_t>> WalkAllPictures()
     for (int index = 0; index < TextureSlotCount; ++index) {
         const TextureSlot& slot = TextureSlots[index];
         images.push_back(WalkPicturePixels(SaverInstanceHandle, SaverWindowHandle,
-                                           TextureBitmapId(static_cast<TextureSlotIndex>(index)), slot.size, slot.keyed));
+                                           TextureBitmapId(static_cast<TextureSlotIndex>(index)), slot.size,
+                                           slot.keyed));
     }
     return images;
 }
@@ -78,7 +79,7 @@ void PrintRow(const char* method, const Timing& t)
     std::printf("%-32s %10.2f %10.2f %10.2f %6d\n", method, t.median, t.fastest, t.slowest, t.runs);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -8,8 +8,14 @@ constexpr uint32_t InfoHeaderSize = 40;
 // Far beyond any texture, and small enough that no size computation below can overflow.
 constexpr int32_t LargestSide = 16384;
 
-uint32_t ReadU32(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24; }
-uint16_t ReadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+uint32_t ReadU32(const uint8_t* at)
+{
+    return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
+uint16_t ReadU16(const uint8_t* at)
+{
+    return static_cast<uint16_t>(at[0] | at[1] << 8);
+}
 
 bool Refuse(std::string* error, const std::string& reason)
 {
@@ -17,7 +23,7 @@ bool Refuse(std::string* error, const std::string& reason)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool ReadBmp(const uint8_t* data, size_t size, BmpPicture* picture, std::string* error)
 {

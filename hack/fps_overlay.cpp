@@ -12,15 +12,15 @@ namespace {
 
 constexpr int FirstCharacter = ' ';
 constexpr int CharacterCount = '~' - ' ' + 1;
-constexpr int Margin = 10;      // pixels from the window's left and bottom edges
-constexpr int BoxPadding = 2;   // black around the text
+constexpr int Margin = 10;     // pixels from the window's left and bottom edges
+constexpr int BoxPadding = 2;  // black around the text
 constexpr uint64_t CountMilliseconds = 1000;
 
 // A larger bold font where the server has it; "fixed" every server has built in. Both are
 // of one width for every character.
 const char* const FontNames[] = {"-*-courier-bold-r-normal-*-*-180-*-*-m-*-iso8859-1", "fixed"};
 
-} // namespace
+}  // namespace
 
 bool OpenFpsOverlay(Display* display, uint64_t now, FpsOverlay* overlay)
 {

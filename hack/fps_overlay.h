@@ -9,13 +9,13 @@
 #include "renderer/gl_api.h"
 
 struct FpsOverlay {
-    GLuint lists;          // a display list per printable character; 0 when no font was found
-    int ascent;            // the font's height above and below its base line, in pixels
+    GLuint lists;  // a display list per printable character; 0 when no font was found
+    int ascent;    // the font's height above and below its base line, in pixels
     int descent;
-    int widest;            // the widest character's advance, in pixels
-    uint64_t countSince;   // monotonic milliseconds at which the current count began
-    int framesCounted;     // frames presented since then
-    char text[32];         // what is shown: "FPS: 29.9"
+    int widest;           // the widest character's advance, in pixels
+    uint64_t countSince;  // monotonic milliseconds at which the current count began
+    int framesCounted;    // frames presented since then
+    char text[32];        // what is shown: "FPS: 29.9"
 };
 
 // Starts the count at now and makes the font's lists in the current context. False when the

@@ -159,7 +159,7 @@ void TakeNewSize(const GlxSurface& surface)
     ForgetSurfacePixels();
 }
 
-} // namespace
+}  // namespace
 
 void InstallQuietErrorHandler()
 {
@@ -188,8 +188,8 @@ bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface,
     attributes.background_pixel = BlackPixel(display, screen);
     attributes.border_pixel = 0;
     attributes.event_mask = StructureNotifyMask | ExposureMask | KeyPressMask;
-    surface->window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                    0, visual->depth, InputOutput, visual->visual,
+    surface->window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                    visual->depth, InputOutput, visual->visual,
                                     CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
     NameOwnWindow(display, surface->window);
     surface->protocols = XInternAtom(display, "WM_PROTOCOLS", False);

@@ -21,7 +21,7 @@ struct GlxSurface {
     // Non-null: frames are copied to the window with glXCopySubBufferMESA and never swapped,
     // so the back buffer keeps every frame's pixels.
     void (*copySubBuffer)(Display*, GLXDrawable, int, int, int, int);
-    Atom protocols;       // WM_PROTOCOLS and WM_DELETE_WINDOW, own window only
+    Atom protocols;  // WM_PROTOCOLS and WM_DELETE_WINDOW, own window only
     Atom deleteWindow;
     int width;
     int height;

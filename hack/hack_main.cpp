@@ -51,7 +51,10 @@ void OnStopSignal(int)
     setitimer(ITIMER_REAL, &grace, nullptr);  // a bare system call on Linux, safe here
 }
 
-void OnStopGraceOver(int) { _exit(0); }
+void OnStopGraceOver(int)
+{
+    _exit(0);
+}
 
 // Without SA_RESTART, so the pause between frames ends at once.
 void CatchStopSignals()
@@ -173,7 +176,7 @@ void WaitForWindowEnd(GlxSurface* surface)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -10,9 +10,9 @@
 namespace {
 
 struct SettingOption {
-    const char* name;                     // without the leading dashes
+    const char* name;  // without the leading dashes
     int32_t SaverSettingsRecord::*field;
-    const char* const* choices;           // choices: one word per value from the minimum up
+    const char* const* choices;  // choices: one word per value from the minimum up
     const char* help;
 };
 
@@ -62,7 +62,6 @@ int32_t Clamp(int32_t value, int32_t minimum, int32_t maximum)
     return value < minimum ? minimum : value > maximum ? maximum : value;
 }
 
-
 std::string ChoiceList(const SettingOption& option, const char* separator)
 {
     const SettingDescriptor& setting = DescriptorOf(option);
@@ -104,7 +103,7 @@ std::string OptionName(const char* argument)
     return argument + (argument[1] == '-' ? 2 : 1);
 }
 
-} // namespace
+}  // namespace
 
 std::string Quoted(const std::string& text)
 {
@@ -222,7 +221,8 @@ std::string UsageLine()
 std::string HelpText()
 {
     std::string text = "ORVIK KV27: a chronograph wristwatch that keeps real time, as an XScreenSaver hack.\n\n" +
-                       UsageLine() + "\n\n"
+                       UsageLine() +
+                       "\n\n"
                        "  --display NAME      the X display to draw on, else the one DISPLAY names\n"
                        "  --window            draw in a window of its own (the default); q or Escape ends it\n"
                        "  --root              draw on XSCREENSAVER_WINDOW, or on the root window\n"
@@ -245,8 +245,8 @@ std::string HelpText()
             break;
         case SettingKind::Range:
             left += " N";
-            right += ", " + std::to_string(setting.minimum) + " to " + std::to_string(setting.maximum) +
-                     " (default " + std::to_string(setting.defaultValue) + ")";
+            right += ", " + std::to_string(setting.minimum) + " to " + std::to_string(setting.maximum) + " (default " +
+                     std::to_string(setting.defaultValue) + ")";
             break;
         }
         left.resize(left.size() < 20 ? 20 : left.size() + 1, ' ');

@@ -7,19 +7,19 @@
 #include "settings/settings_record.h"
 
 enum class DrawTarget {
-    OwnWindow,      // --window: a resizable top-level window of our own (the default)
-    RootWindow,     // --root: XSCREENSAVER_WINDOW when set, else the real root window
-    GivenWindow,    // --window-id N: an existing window
+    OwnWindow,    // --window: a resizable top-level window of our own (the default)
+    RootWindow,   // --root: XSCREENSAVER_WINDOW when set, else the real root window
+    GivenWindow,  // --window-id N: an existing window
 };
 
 struct HackOptions {
     DrawTarget target;
-    unsigned long windowId;      // GivenWindow only
-    long delayMicroseconds;      // pause after each frame
-    bool help;                   // --help: list the options and exit
+    unsigned long windowId;  // GivenWindow only
+    long delayMicroseconds;  // pause after each frame
+    bool help;               // --help: list the options and exit
     SaverSettingsRecord settings;
-    std::string display;         // --display NAME; empty for $DISPLAY
-    bool showFps;                // --fps: the frame rate in the lower left corner
+    std::string display;  // --display NAME; empty for $DISPLAY
+    bool showFps;         // --fps: the frame rate in the lower left corner
 };
 
 // The Windows saver's frame is 33 ms; XScreenSaver's hacks count the pause in microseconds.

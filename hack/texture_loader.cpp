@@ -47,7 +47,7 @@ bool LoadSlot(TextureSlotIndex index, std::string* error)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool LoadEmbeddedPictures(std::string* error)
 {

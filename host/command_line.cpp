@@ -60,7 +60,7 @@ const char* SkipBlanks(const char* p)
     return p;
 }
 
-} // namespace
+}  // namespace
 
 HostCommand ParseCommandLine(const char* commandLine)
 {
@@ -69,14 +69,19 @@ HostCommand ParseCommandLine(const char* commandLine)
         ++p;
 
     switch (*p) {
-    case 's': case 'S':
+    case 's':
+    case 'S':
         return {HostMode::Saver, 0, false, false};
-    case 'p': case 'P':
-    case 'l': case 'L':
+    case 'p':
+    case 'P':
+    case 'l':
+    case 'L':
         return WithHandle(HostMode::Preview, SkipBlanks(p + 1), false);
-    case 'a': case 'A':
+    case 'a':
+    case 'A':
         return WithHandle(HostMode::ChangePassword, SkipBlanks(p + 1), false);
-    case 'c': case 'C':
+    case 'c':
+    case 'C':
         if (p[1] == ':')
             return WithHandle(HostMode::Configure, p + 2, true);
         return {HostMode::Configure, 0, false, true};

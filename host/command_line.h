@@ -14,9 +14,9 @@ enum class HostMode {
 
 struct HostCommand {
     HostMode mode;
-    uint64_t window;   // the decimal handle, 0 when absent
-    bool hasWindow;    // a handle was given
-    bool hasOwnerHint; // configuration only: started with "c" rather than with nothing
+    uint64_t window;    // the decimal handle, 0 when absent
+    bool hasWindow;     // a handle was given
+    bool hasOwnerHint;  // configuration only: started with "c" rather than with nothing
 };
 
 // Parses the whole command line, program name (quoted or not) included.

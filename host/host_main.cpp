@@ -25,11 +25,10 @@ int RunConfiguration(HINSTANCE instance, const HostCommand& command)
     }
     if (!DialogClassHook(instance))
         return BadArguments;
-    return static_cast<int>(
-        DialogBoxParamA(instance, MAKEINTRESOURCEA(ConfigDialogId), owner, ConfigDialogProc, 0));
+    return static_cast<int>(DialogBoxParamA(instance, MAKEINTRESOURCEA(ConfigDialogId), owner, ConfigDialogProc, 0));
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {

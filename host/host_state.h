@@ -4,11 +4,11 @@
 #include <windows.h>
 
 struct SaverHostRecord {
-    bool preview;        // the saver window is a child of another program's window
-    bool closing;        // a close request has been posted; everything goes to DefWindowProcA
-    POINT cursor;        // the cursor position moves are measured from
-    bool destroyed;      // the saver window has had WM_DESTROY, possibly inside its creation;
-                         // SaverWindowProc keeps it
+    bool preview;    // the saver window is a child of another program's window
+    bool closing;    // a close request has been posted; everything goes to DefWindowProcA
+    POINT cursor;    // the cursor position moves are measured from
+    bool destroyed;  // the saver window has had WM_DESTROY, possibly inside its creation;
+                     // SaverWindowProc keeps it
 };
 
 // Lives for the process; set up by the host before it creates the saver window.

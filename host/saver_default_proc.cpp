@@ -29,7 +29,7 @@ void OnMouseMove(HWND window)
     }
 }
 
-} // namespace
+}  // namespace
 
 LRESULT WINAPI SaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

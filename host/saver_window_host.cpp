@@ -20,8 +20,8 @@ RECT VirtualScreen()
 void CoverVirtualScreen(HWND window)
 {
     const RECT screen = VirtualScreen();
-    SetWindowPos(window, HWND_TOPMOST, screen.left, screen.top, screen.right - screen.left,
-                 screen.bottom - screen.top, SWP_NOACTIVATE);
+    SetWindowPos(window, HWND_TOPMOST, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
+                 SWP_NOACTIVATE);
 }
 
 // Between the host and SaverWindowProc: remembers the cursor before creation, follows the
@@ -79,7 +79,7 @@ int NoWindowResult()
     return SaverHost.destroyed ? 0 : -1;
 }
 
-} // namespace
+}  // namespace
 
 int RunSaver(HINSTANCE instance)
 {
@@ -93,9 +93,9 @@ int RunSaver(HINSTANCE instance)
 
     SaverHost = {};
     const RECT screen = VirtualScreen();
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, SaverClassName, "Screen Saver", WS_POPUP | WS_VISIBLE,
-                                  screen.left, screen.top, screen.right - screen.left,
-                                  screen.bottom - screen.top, nullptr, nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExA(WS_EX_TOPMOST, SaverClassName, "Screen Saver", WS_POPUP | WS_VISIBLE, screen.left, screen.top,
+                        screen.right - screen.left, screen.bottom - screen.top, nullptr, nullptr, instance, nullptr);
     if (!window)
         return NoWindowResult();
     SetForegroundWindow(window);
@@ -113,9 +113,8 @@ int RunPreview(HINSTANCE instance, HWND parent)
     SaverHost.preview = true;
     RECT area;
     GetClientRect(parent, &area);
-    HWND window = CreateWindowExA(0, SaverClassName, "Preview", WS_CHILD | WS_VISIBLE, 0, 0,
-                                  area.right - area.left, area.bottom - area.top, parent, nullptr,
-                                  instance, nullptr);
+    HWND window = CreateWindowExA(0, SaverClassName, "Preview", WS_CHILD | WS_VISIBLE, 0, 0, area.right - area.left,
+                                  area.bottom - area.top, parent, nullptr, instance, nullptr);
     if (!window)
         return NoWindowResult();
     return RunMessageLoop();

@@ -36,7 +36,7 @@ double Determinant(const double h[3][3])
            h[0][2] * (h[1][0] * h[2][1] - h[1][1] * h[2][0]);
 }
 
-} // namespace
+}  // namespace
 
 void FindDialWindow()
 {

@@ -296,7 +296,7 @@ void DrawPlacedWatch(int viewport, bool colourClearedWhole)
     DrawModel();
 }
 
-} // namespace
+}  // namespace
 
 void DrawFrame()
 {

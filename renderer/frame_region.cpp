@@ -24,7 +24,7 @@ bool HoldsLastFrameIn(const Viewport* viewports, int count)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void KeepSurfacePixels(bool keeps)
 {

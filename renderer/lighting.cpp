@@ -15,7 +15,7 @@ void ScaleColour(const float (&base)[4], double factor, float (&scaled)[4])
     scaled[3] = base[3];
 }
 
-} // namespace
+}  // namespace
 
 LightRecord SceneLight = {{0.1f, 0.1f, 0.1f, 1}, {0.2f, 0.2f, 0.2f, 1}, {1, 1, 1, 1}, {0, 0, 6, 1}};
 

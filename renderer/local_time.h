@@ -8,9 +8,9 @@
 struct LocalTime {
     uint16_t year;
     uint16_t month;
-    uint16_t dayOfWeek;    // 0 Sunday to 6 Saturday
-    uint16_t day;          // day of the month, 1 to 31: the date ring
-    uint16_t hour;         // 0 to 23
+    uint16_t dayOfWeek;  // 0 Sunday to 6 Saturday
+    uint16_t day;        // day of the month, 1 to 31: the date ring
+    uint16_t hour;       // 0 to 23
     uint16_t minute;
     uint16_t second;
     uint16_t milliseconds;

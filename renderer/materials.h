@@ -3,7 +3,7 @@
 
 struct MaterialSet {
     float ambient[4];
-    float diffuse[4];   // its alpha becomes the alpha of the lit surface
+    float diffuse[4];  // its alpha becomes the alpha of the lit surface
     float specular[4];
     float shininess;
 };

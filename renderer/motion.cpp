@@ -16,7 +16,7 @@ double KeepWithinTurn(double angle)
     return angle;
 }
 
-} // namespace
+}  // namespace
 
 const MotionRecord InitialMotion = {0.5, 0, 0, 0, 0, 0, 0, 0, -1.0, false};
 

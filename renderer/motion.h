@@ -7,11 +7,11 @@
 // All angles in degrees. The angles are kept within one turn either way, so a run of any
 // length turns GL's single-precision rotations by small, exact angles.
 struct MotionRecord {
-    double rotationAngle;   // angle of the rotation block
-    double angleStep;       // per frame: Speed * 0.01 (the 0.01 in single precision)
-    double driftStepX;      // angleStep * 0.5
-    double driftStepZ;      // angleStep * 0.3
-    double driftStepAxis;   // angleStep * 0.5
+    double rotationAngle;  // angle of the rotation block
+    double angleStep;      // per frame: Speed * 0.01 (the 0.01 in single precision)
+    double driftStepX;     // angleStep * 0.5
+    double driftStepZ;     // angleStep * 0.3
+    double driftStepAxis;  // angleStep * 0.5
     double driftAngleX;
     double driftAngleZ;
     double driftAngleAxis;  // about the direction of (0, driftStepX, driftStepZ)

@@ -13,7 +13,7 @@ void DrawCrownAndPushers()
     DrawPushers();
 }
 
-} // namespace
+}  // namespace
 
 PartListSlot PartLists[PartListCount] = {
     {DrawCrownAndPushers, 0},   // CrownAndPushersList

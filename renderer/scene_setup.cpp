@@ -69,7 +69,7 @@ void RecordPartLists()
     }
 }
 
-} // namespace
+}  // namespace
 
 void SetupScene(int width, int height)
 {

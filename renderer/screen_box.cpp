@@ -22,7 +22,7 @@ int FloorToInt(double value)
     return truncated > value ? truncated - 1 : truncated;
 }
 
-} // namespace
+}  // namespace
 
 bool IsEmpty(const PixelBox& box)
 {

@@ -12,7 +12,7 @@ struct StopwatchClock {
 };
 StopwatchClock Clock{};
 
-} // namespace
+}  // namespace
 
 void StopwatchTick()
 {

@@ -22,7 +22,7 @@ uint8_t SidePixels[128 * 128 * 4];
 
 constexpr uint8_t KeyTexel[4] = {64, 64, 64, 0};
 
-} // namespace
+}  // namespace
 
 TextureSlot TextureSlots[TextureSlotCount] = {
     {256, true, DialPixels, 0},         // DialFace

@@ -8,8 +8,8 @@ Viewport WholeSurfaceViewport(int width, int height)
     return {0, 0, width, height, static_cast<double>(width) / aspectHeight};
 }
 
-int LayOutViewports(const ScreenRect* monitors, int monitorCount, const ScreenRect& surface,
-                    Viewport* viewports, int capacity)
+int LayOutViewports(const ScreenRect* monitors, int monitorCount, const ScreenRect& surface, Viewport* viewports,
+                    int capacity)
 {
     if (capacity <= 0)
         return 0;

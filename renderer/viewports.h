@@ -30,5 +30,5 @@ Viewport WholeSurfaceViewport(int width, int height);
 // One viewport per monitor of non-zero size, in the surface's coordinates; the surface is the
 // drawing window's rectangle in the same desktop coordinates as the monitors. With no usable
 // monitor the whole surface is the one viewport. Returns how many it wrote (1 to capacity).
-int LayOutViewports(const ScreenRect* monitors, int monitorCount, const ScreenRect& surface,
-                    Viewport* viewports, int capacity);
+int LayOutViewports(const ScreenRect* monitors, int monitorCount, const ScreenRect& surface, Viewport* viewports,
+                    int capacity);

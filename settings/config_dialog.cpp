@@ -182,7 +182,7 @@ void OnHScroll(HWND dialog, HWND scrollBar, int code, int thumbPosition)
     UpdateWindow(dialog);
 }
 
-} // namespace
+}  // namespace
 
 INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -31,9 +31,8 @@ const SettingDescriptor* FindSettingByControl(int controlId)
 {
     for (const SettingControl& control : SettingControls) {
         const SettingDescriptor& setting = SettingOf(control.field);
-        const int last = setting.kind == SettingKind::Choice
-                             ? control.controlId + (setting.maximum - setting.minimum)
-                             : control.controlId;
+        const int last = setting.kind == SettingKind::Choice ? control.controlId + (setting.maximum - setting.minimum)
+                                                             : control.controlId;
         if (controlId >= control.controlId && controlId <= last)
             return &setting;
     }

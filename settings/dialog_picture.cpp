@@ -98,7 +98,7 @@ HBITMAP ScaledCopy(HBITMAP source, const BITMAP& size, int width, int height)
     return scaled;
 }
 
-} // namespace
+}  // namespace
 
 void FitDialogPicture(HWND dialog)
 {

@@ -28,12 +28,12 @@ enum class SettingKind {
 };
 
 struct SettingDescriptor {
-    const char* name;                      // registry value name, the field's own name
+    const char* name;  // registry value name, the field's own name
     int32_t SaverSettingsRecord::*field;
     SettingKind kind;
     int32_t defaultValue;
-    int32_t minimum;                       // a range's limits, a choice's first and last value;
-    int32_t maximum;                       // a flag's 0 and 1
+    int32_t minimum;  // a range's limits, a choice's first and last value;
+    int32_t maximum;  // a flag's 0 and 1
 };
 
 // In the order every registry operation handles the settings.

@@ -8,7 +8,7 @@ namespace {
 // The key held by the configuration dialog for its whole life; null until opened.
 HKEY DialogKey = nullptr;
 
-} // namespace
+}  // namespace
 
 void ReadSetting(HKEY key, const char* valueName, int32_t* field)
 {
@@ -42,8 +42,8 @@ void LoadSettings(HWND owner)
 void OpenSettingsKey()
 {
     char keyClass[] = "NONE";
-    RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE,
-                    KEY_ALL_ACCESS, nullptr, &DialogKey, nullptr);
+    RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                    &DialogKey, nullptr);
 }
 
 HKEY DialogSettingsKey()
@@ -55,8 +55,7 @@ void SaveSettings()
 {
     for (const SettingDescriptor& setting : SettingTable) {
         const int32_t& value = SaverSettings.*setting.field;
-        RegSetValueExA(DialogKey, setting.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                       sizeof(value));
+        RegSetValueExA(DialogKey, setting.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
     }
 }
 

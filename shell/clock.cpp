@@ -10,6 +10,6 @@ void RefreshLocalTime()
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    LocalTimeRecord = {now.wYear,   now.wMonth,  now.wDayOfWeek, now.wDay,
-                       now.wHour,   now.wMinute, now.wSecond,    now.wMilliseconds};
+    LocalTimeRecord = {now.wYear, now.wMonth,  now.wDayOfWeek, now.wDay,
+                       now.wHour, now.wMinute, now.wSecond,    now.wMilliseconds};
 }

@@ -8,7 +8,7 @@ namespace {
 // GUID_CONSOLE_DISPLAY_STATE, spelt out so that no GUID library needs linking.
 constexpr GUID ConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
-} // namespace
+}  // namespace
 
 HPOWERNOTIFY RegisterDisplayStateNotification(HWND window)
 {

@@ -24,11 +24,11 @@ namespace {
 // What must agree for a format to be the same surface but for its swap. All are in
 // WGL_ARB_pixel_format itself, so a driver that has the extension knows them.
 constexpr int TwinAttributes[] = {
-    WGL_DRAW_TO_WINDOW_ARB, WGL_DRAW_TO_BITMAP_ARB, WGL_ACCELERATION_ARB,  WGL_NEED_PALETTE_ARB,
-    WGL_SUPPORT_GDI_ARB,    WGL_SUPPORT_OPENGL_ARB, WGL_DOUBLE_BUFFER_ARB, WGL_STEREO_ARB,
-    WGL_PIXEL_TYPE_ARB,     WGL_COLOR_BITS_ARB,     WGL_RED_BITS_ARB,      WGL_RED_SHIFT_ARB,
-    WGL_GREEN_BITS_ARB,     WGL_GREEN_SHIFT_ARB,    WGL_BLUE_BITS_ARB,     WGL_BLUE_SHIFT_ARB,
-    WGL_ALPHA_BITS_ARB,     WGL_ALPHA_SHIFT_ARB,    WGL_ACCUM_BITS_ARB,    WGL_DEPTH_BITS_ARB,
+    WGL_DRAW_TO_WINDOW_ARB, WGL_DRAW_TO_BITMAP_ARB, WGL_ACCELERATION_ARB,    WGL_NEED_PALETTE_ARB,
+    WGL_SUPPORT_GDI_ARB,    WGL_SUPPORT_OPENGL_ARB, WGL_DOUBLE_BUFFER_ARB,   WGL_STEREO_ARB,
+    WGL_PIXEL_TYPE_ARB,     WGL_COLOR_BITS_ARB,     WGL_RED_BITS_ARB,        WGL_RED_SHIFT_ARB,
+    WGL_GREEN_BITS_ARB,     WGL_GREEN_SHIFT_ARB,    WGL_BLUE_BITS_ARB,       WGL_BLUE_SHIFT_ARB,
+    WGL_ALPHA_BITS_ARB,     WGL_ALPHA_SHIFT_ARB,    WGL_ACCUM_BITS_ARB,      WGL_DEPTH_BITS_ARB,
     WGL_STENCIL_BITS_ARB,   WGL_AUX_BUFFERS_ARB,    WGL_NUMBER_OVERLAYS_ARB, WGL_NUMBER_UNDERLAYS_ARB,
 };
 constexpr int TwinAttributeCount = sizeof TwinAttributes / sizeof TwinAttributes[0];
@@ -82,8 +82,8 @@ void WithProbeContext(int format, Use use)
 {
     const HDC previousDc = wglGetCurrentDC();
     const HGLRC previousContext = wglGetCurrentContext();
-    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                  nullptr);
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     HDC deviceContext = window ? GetDC(window) : nullptr;
     PIXELFORMATDESCRIPTOR descriptor{};
     HGLRC context = nullptr;
@@ -115,7 +115,7 @@ bool DescribedAsCopying(HDC deviceContext, int format)
            (descriptor.dwFlags & PFD_SWAP_COPY) != 0;
 }
 
-} // namespace
+}  // namespace
 
 SurfaceFormat ChooseSurfaceFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR& request)
 {

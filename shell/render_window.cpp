@@ -33,9 +33,9 @@ constexpr PIXELFORMATDESCRIPTOR SaverPixelFormat = PixelFormatRequest();
 struct RenderSurfaceRecord {
     HDC deviceContext;  // the render window's own (CS_OWNDC)
     HGLRC glContext;
-    HDC drawContext;    // where GL draws and swaps: deviceContext, but for the Wine case below
-    HWND drawWindow;    // the window drawContext belongs to
-    bool glReady;       // the context exists and is current: only then is GL called
+    HDC drawContext;  // where GL draws and swaps: deviceContext, but for the Wine case below
+    HWND drawWindow;  // the window drawContext belongs to
+    bool glReady;     // the context exists and is current: only then is GL called
 };
 RenderSurfaceRecord RenderSurface{};
 
@@ -259,7 +259,7 @@ void OnDestroy(HWND window)
     PostQuitMessage(0);
 }
 
-} // namespace
+}  // namespace
 
 uint64_t RenderFrameCount()
 {

@@ -46,10 +46,10 @@ void OnCreate(HWND window)
 
     RECT area;
     GetClientRect(window, &area);
-    HWND render = CreateWindowExA(0, RenderWindowClassName, "DurUru",
-                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                                  area.right - area.left, area.bottom - area.top, window, nullptr,
-                                  SaverInstanceHandle, nullptr);
+    HWND render =
+        CreateWindowExA(0, RenderWindowClassName, "DurUru", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                        0, 0, area.right - area.left, area.bottom - area.top, window, nullptr, SaverInstanceHandle,
+                        nullptr);
     if (!render)
         ShowShellError("Couldn't Create Window");
     RenderWindowHandle = render;
@@ -85,7 +85,7 @@ void OnDestroy()
     PostQuitMessage(0);
 }
 
-} // namespace
+}  // namespace
 
 LRESULT WINAPI SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -29,8 +29,8 @@ std::vector<uint8_t> ReadBitmapPixels(HDC memoryContext, HBITMAP bitmap, int* wi
     request.bmiHeader.biBitCount = 32;
     request.bmiHeader.biCompression = BI_RGB;
     std::vector<uint8_t> pixels(static_cast<size_t>(shape.bmWidth) * shape.bmHeight * 4);
-    const int rows = GetDIBits(memoryContext, bitmap, 0, static_cast<UINT>(shape.bmHeight), pixels.data(),
-                               &request, DIB_RGB_COLORS);
+    const int rows =
+        GetDIBits(memoryContext, bitmap, 0, static_cast<UINT>(shape.bmHeight), pixels.data(), &request, DIB_RGB_COLORS);
     if (rows != shape.bmHeight)
         return {};
     *width = shape.bmWidth;
@@ -70,7 +70,7 @@ void LoadSlot(TextureSlotIndex index, HDC memoryContext)
     ConvertPicturePixels(picture.data(), slot.size, slot.keyed, slot.pixels);
 }
 
-} // namespace
+}  // namespace
 
 void LoadTextureImages()
 {

@@ -65,4 +65,4 @@ TEST(CommandLine, NullCommandLineIsConfiguration)
     EXPECT_EQ(ParseCommandLine(nullptr).mode, HostMode::Configure);
 }
 
-} // namespace
+}  // namespace

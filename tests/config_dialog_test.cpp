@@ -41,7 +41,8 @@ int StoredValueCount()
 void ExpectStored(const char* name, DWORD value)
 {
     const std::vector<StoredValue> values = ReadAllValues(SettingsKeyPath);
-    const auto stored = std::find_if(values.begin(), values.end(), [&](const StoredValue& v) { return v.name == name; });
+    const auto stored =
+        std::find_if(values.begin(), values.end(), [&](const StoredValue& v) { return v.name == name; });
     const bool present = stored != values.end() && stored->type == REG_DWORD && stored->data.size() == sizeof(DWORD);
     EXPECT_TRUE(present) << name;
     DWORD storedValue = 0;
@@ -184,8 +185,8 @@ INT_PTR RunConfigDialog(DialogView view, std::function<void(HWND)> drive)
     // the dialog. Were it not due yet, the dialog would merely be shown first.
     if (view == DialogView::Unshown)
         Sleep(2 * USER_TIMER_MINIMUM);
-    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ConfigDialogId), nullptr,
-                                           ConfigDialogProc, 0);
+    const INT_PTR result =
+        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ConfigDialogId), nullptr, ConfigDialogProc, 0);
     KillTimer(nullptr, DialogRun.timer);
     EXPECT_TRUE(DialogRun.driven);
     return result;
@@ -198,8 +199,7 @@ void Click(HWND dialog, int controlId)
 
 void Scroll(HWND dialog, int barId, int code, int thumb)
 {
-    SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(code, thumb),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, barId)));
+    SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(code, thumb), reinterpret_cast<LPARAM>(GetDlgItem(dialog, barId)));
 }
 
 std::string ItemText(HWND dialog, int controlId)
@@ -321,8 +321,8 @@ TEST_F(ConfigDialog, OutOfRangeValuesAreShownAsStoredAndWrittenBackUnchanged)
         const char* name;
         DWORD value;
     } stored[] = {
-        {"Stopuhr", 7},    {"Speed", 0xFFFFFFFF}, {"Helligkeit", 300},  {"Translation", 0},
-        {"Rotation", 0},   {"Rotationsart", 3},   {"DeckelTextur", 1},  {"Bedienknoepfe", 7},
+        {"Stopuhr", 7},  {"Speed", 0xFFFFFFFF}, {"Helligkeit", 300}, {"Translation", 0},
+        {"Rotation", 0}, {"Rotationsart", 3},   {"DeckelTextur", 1}, {"Bedienknoepfe", 7},
     };
     for (const auto& value : stored)
         StoreValue(value.name, value.value);
@@ -434,12 +434,10 @@ TEST_F(ConfigDialog, OkOnAFreshKeyWritesAllEightDefaults)
 // button control makes a checked radio button a tab stop, so Tab lands on the selection).
 TEST_F(ConfigDialog, TabVisitsTheTabStopsInTemplateOrder)
 {
-    const int withSelection[] = {IDCANCEL,         IDC_STOPUHR,       IDC_TRANSLATION,     IDC_ROTATION,
-                                 IDC_SENKRECHT,    IDC_DECKELTEXTUR,  IDC_BEDIENKNOEPFE,   IDC_DELETE_SETTINGS,
-                                 IDOK};
-    const int withoutSelection[] = {IDCANCEL,        IDC_STOPUHR,         IDC_TRANSLATION,
-                                    IDC_ROTATION,    IDC_DECKELTEXTUR,    IDC_BEDIENKNOEPFE,
-                                    IDC_DELETE_SETTINGS, IDOK};
+    const int withSelection[] = {IDCANCEL,         IDC_STOPUHR,       IDC_TRANSLATION,     IDC_ROTATION, IDC_SENKRECHT,
+                                 IDC_DECKELTEXTUR, IDC_BEDIENKNOEPFE, IDC_DELETE_SETTINGS, IDOK};
+    const int withoutSelection[] = {IDCANCEL,         IDC_STOPUHR,       IDC_TRANSLATION,     IDC_ROTATION,
+                                    IDC_DECKELTEXTUR, IDC_BEDIENKNOEPFE, IDC_DELETE_SETTINGS, IDOK};
     const struct {
         const char* name;
         DWORD rotation;
@@ -623,10 +621,11 @@ TEST_F(ConfigDialog, CancelWritesNothing)
     for (const auto& way : CancelWays) {
         SCOPED_TRACE(way.name);
         StoreValue("Speed", 30);
-        EXPECT_EQ(RunConfigDialog(DialogView::Shown, [&](HWND dialog) {
-                      EditEverything(dialog);
-                      way.cancel(dialog);
-                  }),
+        EXPECT_EQ(RunConfigDialog(DialogView::Shown,
+                                  [&](HWND dialog) {
+                                      EditEverything(dialog);
+                                      way.cancel(dialog);
+                                  }),
                   1);
         EXPECT_EQ(StoredValueCount(), 1);
         ExpectStored("Speed", 30);
@@ -635,10 +634,11 @@ TEST_F(ConfigDialog, CancelWritesNothing)
 
 TEST_F(ConfigDialog, CancelledFirstOpeningLeavesAnEmptyKey)
 {
-    EXPECT_EQ(RunConfigDialog(DialogView::Unshown, [](HWND dialog) {
-                  EditEverything(dialog);
-                  Click(dialog, IDCANCEL);
-              }),
+    EXPECT_EQ(RunConfigDialog(DialogView::Unshown,
+                              [](HWND dialog) {
+                                  EditEverything(dialog);
+                                  Click(dialog, IDCANCEL);
+                              }),
               1);
     EXPECT_EQ(StoredValueCount(), 0);
 }
@@ -673,4 +673,4 @@ TEST_F(ConfigDialog, DeleteShowsTheMessageThenRemovesTheKeyAndDropsTheEdits)
     EXPECT_EQ(BoxWatch.box.text, L"Bitte zuerst den Bildschirmschoner konfigurieren...");
 }
 
-} // namespace
+}  // namespace

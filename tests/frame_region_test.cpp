@@ -263,7 +263,8 @@ TEST_F(KeptSurface, FramesMatchTheWholeClearedOnesFrameByFrame)
         const std::vector<Picture> whole = DrawRun(c, false, &none);
         EXPECT_EQ(none, 0);
         EXPECT_GE(partial, c.onChangeOnly ? 3 : RunFrames - (c.resized ? 4 : 2));
-        EXPECT_EQ(FirstDifferingFrame(kept, whole, "kept_surface"), -1) << "the first frame that differs from the one cleared whole";
+        EXPECT_EQ(FirstDifferingFrame(kept, whole, "kept_surface"), -1)
+            << "the first frame that differs from the one cleared whole";
         int watchShown = 0;
         for (const Picture& frame : whole)
             watchShown += FindSilhouette(frame).pixels > 500;
@@ -315,4 +316,4 @@ TEST(PickedSurface, ClearsWholeFramesWithoutACopySwap)
     CloseSceneWindow();
 }
 
-} // namespace
+}  // namespace

@@ -146,7 +146,8 @@ void ExpectHandPointsAt(const HandGeometry& hand, double clockwiseDegrees, const
 
 Picture DrawAt(const WatchState& state)
 {
-    return DrawWatchPicture(WatchTime(state.hour, state.minute, state.second, 22), {state.tickCount, state.minuteCount});
+    return DrawWatchPicture(WatchTime(state.hour, state.minute, state.second, 22),
+                            {state.tickCount, state.minuteCount});
 }
 
 TEST_F(WatchFrame, HandsPointWhereTimeAndStopwatchSay)
@@ -371,7 +372,8 @@ TEST_F(WatchFrame, EachSettingChangesItsOwnPartOfThePicture)
          [](SaverSettingsRecord& s) {
              TurnOn(s, 2);
              s.DeckelTextur = 1;
-         }, 180, ExpectOnlyCaseBackChanges},
+         },
+         180, ExpectOnlyCaseBackChanges},
         {"Helligkeit 10 to 100", [](SaverSettingsRecord& s) { s.Helligkeit = 10; }, none, 0, ExpectBrighter},
         {"Helligkeit 100 to 190", none, [](SaverSettingsRecord& s) { s.Helligkeit = 190; }, 0, ExpectBrighter},
         {"Rotationsart 2", none, [](SaverSettingsRecord& s) { TurnOn(s, 2); }, 40, ExpectTurnedAboutVertical},
@@ -475,7 +477,7 @@ struct MotionCase {
     int speed;
     int rotationsart;  // 0: Rotation off
     bool translation;
-    long long frame;   // counted from 1
+    long long frame;  // counted from 1
 };
 
 // The placement of frame n as first written down: every angle grown from its start by n
@@ -535,8 +537,8 @@ Picture DrawFrameNumber(const MotionCase& c, const LocalTime& time)
 TEST_F(WatchFrame, MotionGivesTheUnreducedPictureAtAnyFrame)
 {
     const MotionCase cases[] = {
-        {50, 2, true, 2},          {50, 1, true, 10},        {50, 1, true, 10000000}, {100, 1, false, 721},
-        {-50, 1, true, 1000},      {-37, 2, true, 10000000}, {0, 2, true, 5},          {13, 1, true, 123457},
+        {50, 2, true, 2},     {50, 1, true, 10},        {50, 1, true, 10000000}, {100, 1, false, 721},
+        {-50, 1, true, 1000}, {-37, 2, true, 10000000}, {0, 2, true, 5},         {13, 1, true, 123457},
     };
     const LocalTime time = WatchTime(10, 8, 37, 22);
     Open(512, DefaultSettings());
@@ -790,8 +792,8 @@ TEST_F(WatchFrame, DialWindowShortcutsChangeNoPixel)
         SetupScene(size.width, size.height);
         for (const PlacementCase& c : views)
             for (const int day : {1, 16, 31}) {
-                SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height << ", " << c.name << ", day "
-                                                  << day);
+                SCOPED_TRACE(::testing::Message()
+                             << size.width << " x " << size.height << ", " << c.name << ", day " << day);
                 const Picture inWindow = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, day));
                 FrameShortcuts.dialWindowOnly = false;
                 const Picture whole = DrawPlaced(CasePlacement(c), WatchTime(10, 8, 37, day));
@@ -1115,4 +1117,4 @@ TEST(SaverDepthBuffer, SixteenBitsDrawTheTwentyFourBitPictures)
     }
 }
 
-} // namespace
+}  // namespace

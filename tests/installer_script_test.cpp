@@ -37,14 +37,14 @@ std::vector<WrittenSetting> SettingsTheInstallerWrites(const std::string& script
         const size_t nameEnd = script.find('"', nameStart);
         if (nameEnd == std::string::npos)
             break;
-        written.push_back({script.substr(nameStart, nameEnd - nameStart),
-                           std::strtol(script.c_str() + nameEnd + 1, nullptr, 10)});
+        written.push_back(
+            {script.substr(nameStart, nameEnd - nameStart), std::strtol(script.c_str() + nameEnd + 1, nullptr, 10)});
         at = nameEnd;
     }
     return written;
 }
 
-} // namespace
+}  // namespace
 
 TEST(InstallerScript, GivesANewUserTheSaversOwnDefaults)
 {

@@ -31,7 +31,10 @@ struct Point {
 };
 using Corners = std::vector<Point>;
 
-double DegreesOf(double radians) { return radians * 180 / Pi; }
+double DegreesOf(double radians)
+{
+    return radians * 180 / Pi;
+}
 
 // The angle between two directions given in degrees, folded into [0, 180].
 double AngleBetween(double a, double b)
@@ -189,8 +192,7 @@ Corners DistinctCorners(const std::vector<Corners>& polygons)
     std::map<std::tuple<long long, long long, long long>, Point> seen;
     for (const Corners& corners : polygons)
         for (const Point& p : corners)
-            seen.emplace(std::make_tuple(std::llround(p.x * 1e5), std::llround(p.y * 1e5), std::llround(p.z * 1e5)),
-                         p);
+            seen.emplace(std::make_tuple(std::llround(p.x * 1e5), std::llround(p.y * 1e5), std::llround(p.z * 1e5)), p);
     Corners distinct;
     for (const auto& entry : seen)
         distinct.push_back(entry.second);
@@ -255,7 +257,10 @@ double RimAngle(const Point& p)
     const double a = DegreesOf(std::atan2(-p.y, p.x));
     return a < 0 ? a + 360 : a;
 }
-double RingAngle(const Point& p) { return ClockAngle(p.x, p.y); }
+double RingAngle(const Point& p)
+{
+    return ClockAngle(p.x, p.y);
+}
 
 class Parts : public ::testing::Test {
 protected:
@@ -287,8 +292,8 @@ protected:
 struct PartCase {
     const char* name;
     void (*draw)();
-    float leftLiftZ;     // the translation a recorded hand leaves for its caller, else 0
-    bool leavesNormalUp; // the hands and the pushers end on the normal (0, 0, 1)
+    float leftLiftZ;      // the translation a recorded hand leaves for its caller, else 0
+    bool leavesNormalUp;  // the hands and the pushers end on the normal (0, 0, 1)
 };
 
 const PartCase PartCases[] = {
@@ -507,8 +512,8 @@ TEST_F(Parts, CrownPointsRightAndPushersStandThirtyDegreesBesideIt)
         const bool level = std::all_of(corners.begin(), corners.end(),
                                        [&](const Point& p) { return std::fabs(p.z - corners[0].z) < 1e-5; });
         if (level)
-            flatFaceCorners[MeanOf(corners).y > 0].insert(flatFaceCorners[MeanOf(corners).y > 0].end(),
-                                                          corners.begin(), corners.end());
+            flatFaceCorners[MeanOf(corners).y > 0].insert(flatFaceCorners[MeanOf(corners).y > 0].end(), corners.begin(),
+                                                          corners.end());
     }
     for (const auto& [upper, degrees] : {std::make_pair(true, 30.0), std::make_pair(false, -30.0)}) {
         SCOPED_TRACE(degrees);
@@ -517,7 +522,8 @@ TEST_F(Parts, CrownPointsRightAndPushersStandThirtyDegreesBesideIt)
         std::set<long long> levels;
         for (const Point& p : corners)
             levels.insert(std::llround(p.z * 1e4));
-        EXPECT_EQ(levels, (std::set<long long>{std::llround((0.074 - 0.23) * 1e4), std::llround((0.074 + 0.23) * 1e4)}));
+        EXPECT_EQ(levels,
+                  (std::set<long long>{std::llround((0.074 - 0.23) * 1e4), std::llround((0.074 + 0.23) * 1e4)}));
         const Point centre = MeanOf(DistinctCorners({corners}));
         EXPECT_NEAR(DegreesOf(std::atan2(centre.y, centre.x)), degrees, 1e-4);
         EXPECT_NEAR(std::hypot(centre.x, centre.y), 3.042, 1e-4);  // the faces run from -0.588 to 0.588 about it
@@ -580,4 +586,4 @@ TEST_F(Parts, TachymeterPictureLiesUprightSeenFromTheFront)
     EXPECT_EQ(SeenAt(pixels, 0, -3.6), Seen::Nothing);
 }
 
-} // namespace
+}  // namespace

@@ -51,17 +51,17 @@ struct KeyCase {
 TEST(ConvertPicturePixels, OnlyExactKeyGreenOnTheKeyedSlotTurnsTransparent)
 {
     const KeyCase cases[] = {
-        {{0, 255, 0}, true, {64, 64, 64, 0}},        {{0, 255, 0}, false, {0, 255, 0, 255}},
-        {{0, 254, 0}, true, {0, 254, 0, 255}},       {{1, 255, 0}, true, {1, 255, 0, 255}},
-        {{0, 255, 1}, true, {0, 255, 1, 255}},       {{64, 64, 64}, true, {64, 64, 64, 255}},
-        {{0, 0, 0}, true, {0, 0, 0, 255}},           {{255, 255, 255}, true, {255, 255, 255, 255}},
-        {{16, 16, 16}, false, {16, 16, 16, 255}},    {{255, 0, 255}, true, {255, 0, 255, 255}},
+        {{0, 255, 0}, true, {64, 64, 64, 0}},     {{0, 255, 0}, false, {0, 255, 0, 255}},
+        {{0, 254, 0}, true, {0, 254, 0, 255}},    {{1, 255, 0}, true, {1, 255, 0, 255}},
+        {{0, 255, 1}, true, {0, 255, 1, 255}},    {{64, 64, 64}, true, {64, 64, 64, 255}},
+        {{0, 0, 0}, true, {0, 0, 0, 255}},        {{255, 255, 255}, true, {255, 255, 255, 255}},
+        {{16, 16, 16}, false, {16, 16, 16, 255}}, {{255, 0, 255}, true, {255, 0, 255, 255}},
     };
     for (const KeyCase& c : cases) {
         for (const uint8_t fourth : {0x00, 0xFF}) {
-            SCOPED_TRACE(::testing::Message() << "pixel (" << int(c.pixel.r) << ", " << int(c.pixel.g) << ", "
-                                              << int(c.pixel.b) << ") keyed " << c.keyed << " fourth byte "
-                                              << int(fourth));
+            SCOPED_TRACE(::testing::Message()
+                         << "pixel (" << int(c.pixel.r) << ", " << int(c.pixel.g) << ", " << int(c.pixel.b)
+                         << ") keyed " << c.keyed << " fourth byte " << int(fourth));
             // A 2 x 2 picture all of the case's colour.
             uint8_t picture[2 * 2 * 4];
             for (int i = 0; i < 4; ++i) {
@@ -78,4 +78,4 @@ TEST(ConvertPicturePixels, OnlyExactKeyGreenOnTheKeyedSlotTurnsTransparent)
     }
 }
 
-} // namespace
+}  // namespace

@@ -129,7 +129,8 @@ TEST(Pictures, BoundBitmapsAreTheCommittedFiles)
     for (const PictureFile& p : Pictures) {
         SCOPED_TRACE(p.file);
         const std::vector<uint8_t> file = ReadCommittedFile(p.file);
-        ASSERT_GT(file.size(), sizeof(BITMAPFILEHEADER)) << "cannot read " << KV27_SOURCE_DIR << "/resources/" << p.file;
+        ASSERT_GT(file.size(), sizeof(BITMAPFILEHEADER))
+            << "cannot read " << KV27_SOURCE_DIR << "/resources/" << p.file;
         BITMAPFILEHEADER fileHeader;
         std::memcpy(&fileHeader, file.data(), sizeof fileHeader);
         EXPECT_EQ(fileHeader.bfType, 0x4D42) << "BM";
@@ -207,9 +208,9 @@ struct BlankSpot {
 TEST(Pictures, BackgroundsAreNearBlackGreyAtBlankSpots)
 {
     const BlankSpot spots[] = {
-        {110, 2, 2},     {110, 253, 253}, {110, 128, 100}, {110, 100, 128}, {110, 156, 128}, {110, 128, 40},
-        {111, 2, 2},     {111, 253, 253}, {111, 128, 128}, {111, 60, 128},  {111, 128, 200},
-        {160, 2, 253},   {160, 253, 2},   {160, 128, 128}, {160, 128, 60},  {160, 200, 128},
+        {110, 2, 2},   {110, 253, 253}, {110, 128, 100}, {110, 100, 128}, {110, 156, 128}, {110, 128, 40},
+        {111, 2, 2},   {111, 253, 253}, {111, 128, 128}, {111, 60, 128},  {111, 128, 200}, {160, 2, 253},
+        {160, 253, 2}, {160, 128, 128}, {160, 128, 60},  {160, 200, 128},
     };
     for (const BlankSpot& spot : spots) {
         SCOPED_TRACE(::testing::Message() << "bitmap " << spot.bitmapId << " at x " << spot.x << ", row " << spot.y);
@@ -264,4 +265,4 @@ TEST(Pictures, CaseSideIsDarkGreyAroundLevel43)
     EXPECT_LE(mean, 44.0);
 }
 
-} // namespace
+}  // namespace

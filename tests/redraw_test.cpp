@@ -103,4 +103,4 @@ TEST(FrameDue, TheWindowsNeedOrANewPicture)
     SaverSettings = DefaultSettings();
 }
 
-} // namespace
+}  // namespace

@@ -168,9 +168,9 @@ void CALLBACK DismissBoxes(HWND, UINT, UINT_PTR, DWORD)
 
 // Lives for one run of the host in SaverWindowGoneDuringTheSettingsBoxEndsQuietly.
 struct GoneDuringBoxRecord {
-    HWND doomed;                     // the pane; null: the saver window itself
+    HWND doomed;  // the pane; null: the saver window itself
     UINT_PTR timer;
-    ULONGLONG deadline;              // after it every box is dismissed as a stray
+    ULONGLONG deadline;  // after it every box is dismissed as a stray
     HHOOK hook;
     std::vector<std::string> boxes;  // the captions of the boxes that ended, in order
 };
@@ -218,10 +218,7 @@ protected:
         RegisterClassA(&windowClass);
     }
 
-    static void TearDownTestSuite()
-    {
-        UnregisterClassA(TestSaverClassName, Instance());
-    }
+    static void TearDownTestSuite() { UnregisterClassA(TestSaverClassName, Instance()); }
 
     void SetUp() override
     {
@@ -400,7 +397,7 @@ TEST_F(SaverShell, SizeMessagesReachSetupScene)
     }
 }
 
-int CountLive(GLboolean (APIENTRY* isAlive)(GLuint))
+int CountLive(GLboolean(APIENTRY* isAlive)(GLuint))
 {
     int count = 0;
     for (GLuint name = 1; name <= 256; ++name)
@@ -515,7 +512,8 @@ TEST_F(SaverShell, OtherInputLeavesTheSaverRunning)
         EXPECT_TRUE(ShellEvents.events.empty());
     }
     // The host hides the cursor over the render window.
-    EXPECT_EQ(SendMessageA(render_, WM_SETCURSOR, reinterpret_cast<WPARAM>(render_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+    EXPECT_EQ(SendMessageA(render_, WM_SETCURSOR, reinterpret_cast<WPARAM>(render_),
+                           MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
               TRUE);
 }
 
@@ -675,18 +673,22 @@ TEST_F(SaverShell, FramesClearWholeAfterWhatMayLoseThePixels)
         std::function<void()> happen;
     };
     const LossCase cases[] = {
-        {"a paint the system asks for", [&] {
+        {"a paint the system asks for",
+         [&] {
              InvalidateRect(render_, nullptr, FALSE);
              UpdateWindow(render_);
              EXPECT_TRUE(FrameRegion.changedWhole);
          }},
-        {"a part of the window uncovered, painted with the timer's frame", [&] {
+        {"a part of the window uncovered, painted with the timer's frame",
+         [&] {
              RECT part = {10, 10, 50, 50};
              InvalidateRect(render_, &part, FALSE);
          }},
-        {"the monitors changed", [&] { SendMessageA(render_, WM_DISPLAYCHANGE, 32, MAKELPARAM(SaverWidth, SaverHeight)); }},
+        {"the monitors changed",
+         [&] { SendMessageA(render_, WM_DISPLAYCHANGE, 32, MAKELPARAM(SaverWidth, SaverHeight)); }},
         {"a new size", [&] { SendMessageA(render_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(SaverWidth, SaverHeight)); }},
-        {"the display off and on again", [&] {
+        {"the display off and on again",
+         [&] {
              SendPowerSetting(saver_, ConsoleDisplayStateGuid, 4, 0);
              SendPowerSetting(saver_, ConsoleDisplayStateGuid, 4, 1);
          }},
@@ -723,8 +725,8 @@ TEST_F(SaverShell, StillWatchDrawsOnlyWhenAHandMoves)
     };
     for (const StillCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CreateSaverWith({Dword("Stopuhr", c.stopuhr), Dword("Rotation", c.rotation),
-                         Dword("Translation", c.translation)});
+        CreateSaverWith(
+            {Dword("Stopuhr", c.stopuhr), Dword("Rotation", c.rotation), Dword("Translation", c.translation)});
         PumpMessages(300);  // past the first frames
         const uint64_t frames = FramesWithin(2200);
         EXPECT_GE(frames, c.fewest);
@@ -738,4 +740,4 @@ TEST_F(SaverShell, StillWatchDrawsOnlyWhenAHandMoves)
     }
 }
 
-} // namespace
+}  // namespace

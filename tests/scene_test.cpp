@@ -176,7 +176,7 @@ std::vector<GLuint> ListNames()
     return names;
 }
 
-int CountLiveNames(GLuint upTo, GLboolean (APIENTRY* isAlive)(GLuint))
+int CountLiveNames(GLuint upTo, GLboolean(APIENTRY* isAlive)(GLuint))
 {
     int count = 0;
     for (GLuint name = 1; name <= upTo; ++name)
@@ -310,4 +310,4 @@ TEST_F(SceneSetup, EachListHoldsItsPartAndKeepsTheStateBetweenParts)
     }
 }
 
-} // namespace
+}  // namespace

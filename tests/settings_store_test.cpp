@@ -186,8 +186,7 @@ TEST_F(SettingsStore, LoadSettingsTakesWhatIsStored)
          {1, 10, 190, 1, 0, 1, 1, 1}},
         {"an 8-byte REG_QWORD, then 4-byte values",
          true,
-         {Raw("Speed", REG_QWORD, {7, 0, 0, 0, 1, 0, 0, 0}), Dword("Helligkeit", 0x01020304),
-          Dword("Translation", -2)},
+         {Raw("Speed", REG_QWORD, {7, 0, 0, 0, 1, 0, 0, 0}), Dword("Helligkeit", 0x01020304), Dword("Translation", -2)},
          DefaultsWith({{&R::Helligkeit, 0x01020304}, {&R::Translation, -2}})},
         {"an 8-byte REG_BINARY first, then 4-byte values",
          true,
@@ -300,8 +299,8 @@ TEST_F(SettingsStore, OpenSettingsKeyCreatesThePathWithClassNone)
     DWORD classLength = sizeof(keyClass);
     DWORD subkeys = 99;
     DWORD values = 99;
-    EXPECT_EQ(RegQueryInfoKeyA(key, keyClass, &classLength, nullptr, &subkeys, nullptr, nullptr, &values,
-                               nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(RegQueryInfoKeyA(key, keyClass, &classLength, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                               nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_STREQ(keyClass, "NONE");
@@ -375,4 +374,4 @@ TEST_F(SettingsStore, DeleteSettingsKeepsMirowaldAndTheNextLoadAnnouncesTheMissi
     EXPECT_TRUE(KeyExists(MirowaldKeyPath));
 }
 
-} // namespace
+}  // namespace

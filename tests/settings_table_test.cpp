@@ -50,4 +50,4 @@ TEST(SettingTable, TheProcessStartsWithTheDefaults)
     }
 }
 
-} // namespace
+}  // namespace

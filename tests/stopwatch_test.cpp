@@ -69,4 +69,4 @@ TEST(Stopwatch, LongStallSkipsWholeLaps)
     EXPECT_EQ(StopwatchState.minuteCount, 1);
 }
 
-} // namespace
+}  // namespace

@@ -40,10 +40,9 @@ namespace {
     }
     if (differing == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differing << " texels differ, the first at x " << first % size
-                                         << ", row " << first / size << " from the bottom: "
-                                         << Describe(actual + 4 * first) << " instead of "
-                                         << Describe(&expected[4 * first]);
+    return ::testing::AssertionFailure() << differing << " texels differ, the first at x " << first % size << ", row "
+                                         << first / size << " from the bottom: " << Describe(actual + 4 * first)
+                                         << " instead of " << Describe(&expected[4 * first]);
 }
 
 bool AllBuffersZero()
@@ -79,13 +78,12 @@ struct PlantedPixel {
 };
 
 const PlantedPixel PlantedPixels[] = {
-    {0, 0, {0, 255, 0}, {64, 64, 64, 0}, {0, 255, 0, 255}},        // top-left corner, exact key
-    {255, 255, {0, 255, 0}, {64, 64, 64, 0}, {0, 255, 0, 255}},    // bottom-right corner
-    {128, 40, {0, 255, 0}, {64, 64, 64, 0}, {0, 255, 0, 255}},     // well inside
-    {1, 0, {0, 254, 0}, {0, 254, 0, 255}, {0, 254, 0, 255}},       // near the key: opaque
-    {2, 0, {1, 255, 0}, {1, 255, 0, 255}, {1, 255, 0, 255}},
-    {3, 0, {0, 255, 1}, {0, 255, 1, 255}, {0, 255, 1, 255}},
-    {4, 0, {64, 64, 64}, {64, 64, 64, 255}, {64, 64, 64, 255}},    // the key texel's grey, opaque
+    {0, 0, {0, 255, 0}, {64, 64, 64, 0}, {0, 255, 0, 255}},      // top-left corner, exact key
+    {255, 255, {0, 255, 0}, {64, 64, 64, 0}, {0, 255, 0, 255}},  // bottom-right corner
+    {128, 40, {0, 255, 0}, {64, 64, 64, 0}, {0, 255, 0, 255}},   // well inside
+    {1, 0, {0, 254, 0}, {0, 254, 0, 255}, {0, 254, 0, 255}},     // near the key: opaque
+    {2, 0, {1, 255, 0}, {1, 255, 0, 255}, {1, 255, 0, 255}},    {3, 0, {0, 255, 1}, {0, 255, 1, 255}, {0, 255, 1, 255}},
+    {4, 0, {64, 64, 64}, {64, 64, 64, 255}, {64, 64, 64, 255}},  // the key texel's grey, opaque
 };
 
 // The fixture pictures' ground: each pixel tells its place, blue tells the bitmap.
@@ -299,8 +297,8 @@ TEST(LoadFixtureBitmaps, MissingBitmapLeavesItsBufferAsItWas)
 // A plain hidden top-level window to stand in for the saver window.
 HWND CreateStandInSaverWindow()
 {
-    return CreateWindowExA(0, "STATIC", "saver", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+    return CreateWindowExA(0, "STATIC", "saver", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, GetModuleHandleA(nullptr),
+                           nullptr);
 }
 
 TEST(LoadTextureImages, RealPicturesGiveTheBytesOfThePerPixelWalk)
@@ -500,9 +498,9 @@ TEST(UploadTexture, DialDrawnOverRedShowsItUprightAndRedThroughTheKey)
     }
     EXPECT_GT(keyPixels, 23 * 20);
     EXPECT_EQ(greenPixels, 0);
-    EXPECT_EQ(wrongPixels, 0) << "first at x " << firstWrong % dial.size << ", row " << firstWrong / dial.size
-                              << ": " << Describe(frame.data() + 4 * (firstWrong < 0 ? 0 : firstWrong))
-                              << " for texel " << Describe(dial.pixels + 4 * (firstWrong < 0 ? 0 : firstWrong));
+    EXPECT_EQ(wrongPixels, 0) << "first at x " << firstWrong % dial.size << ", row " << firstWrong / dial.size << ": "
+                              << Describe(frame.data() + 4 * (firstWrong < 0 ? 0 : firstWrong)) << " for texel "
+                              << Describe(dial.pixels + 4 * (firstWrong < 0 ? 0 : firstWrong));
 }
 
-} // namespace
+}  // namespace

@@ -16,8 +16,8 @@ namespace {
 struct LayoutCase {
     const char* desk;
     std::vector<ScreenRect> monitors;
-    ScreenRect surface;                // the virtual screen, or the preview's client area
-    std::vector<Viewport> expected;    // aspect checked as width / height (height 0 as 1)
+    ScreenRect surface;              // the virtual screen, or the preview's client area
+    std::vector<Viewport> expected;  // aspect checked as width / height (height 0 as 1)
 };
 
 TEST(ViewportLayout, OneViewportPerMonitorInTheSurfacesCoordinates)
@@ -50,15 +50,17 @@ TEST(ViewportLayout, OneViewportPerMonitorInTheSurfacesCoordinates)
          {0, 0, 2304, 1024},
          {{0, 0, 1280, 1024, 0}}},
         {"no monitor: the whole surface", {}, {0, 0, 200, 150}, {{0, 0, 200, 150, 0}}},
-        {"only unusable monitors: the whole surface", {{5, 5, 5, 9}, {0, 0, 7, -3}}, {0, 0, 640, 480},
+        {"only unusable monitors: the whole surface",
+         {{5, 5, 5, 9}, {0, 0, 7, -3}},
+         {0, 0, 640, 480},
          {{0, 0, 640, 480, 0}}},
         {"a zero-height surface with no monitor", {}, {0, 0, 64, 0}, {{0, 0, 64, 0, 0}}},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.desk);
         Viewport viewports[MaxViewports] = {};
-        const int count = LayOutViewports(c.monitors.data(), static_cast<int>(c.monitors.size()), c.surface,
-                                          viewports, MaxViewports);
+        const int count =
+            LayOutViewports(c.monitors.data(), static_cast<int>(c.monitors.size()), c.surface, viewports, MaxViewports);
         ASSERT_EQ(count, static_cast<int>(c.expected.size()));
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(::testing::Message() << "viewport " << i);
@@ -145,8 +147,8 @@ Reach DriftReach(int width, int height, double fieldDegrees)
     for (int kind = 0; kind <= 2; ++kind)
         for (int degrees = 0; degrees < 1800; ++degrees) {
             const double angle = degrees, rotationAngle = 2 * angle + 0.5;
-            const Turn drift = Rotation(-angle, 1, 0, 0) * Rotation(0.6 * angle, 0, 0, 1) *
-                               Rotation(angle, 0, 0.5, 0.3);
+            const Turn drift =
+                Rotation(-angle, 1, 0, 0) * Rotation(0.6 * angle, 0, 0, 1) * Rotation(angle, 0, 0.5, 0.3);
             Turn placement = drift;
             if (kind == 1)
                 placement = drift * Rotation(rotationAngle, 0, 0.8, 0) * Rotation(-rotationAngle, 0.1, 0, 0.3);
@@ -175,8 +177,8 @@ Reach DriftReach(int width, int height, double fieldDegrees)
 // clear of its edges.
 bool InsideWithRoom(const Reach& reach, int width, int height)
 {
-    return std::floor(reach.left) - 1 > 0 && std::floor(reach.right) + 2 < width &&
-           std::floor(reach.bottom) - 1 > 0 && std::floor(reach.top) + 2 < height;
+    return std::floor(reach.left) - 1 > 0 && std::floor(reach.right) + 2 < width && std::floor(reach.bottom) - 1 > 0 &&
+           std::floor(reach.top) + 2 < height;
 }
 
 struct MonitorShape {
@@ -189,7 +191,7 @@ struct MonitorShape {
 TEST(ViewOfEachMonitor, HoldsTheDriftingWatchWholeOnEveryShape)
 {
     const MonitorShape shapes[] = {
-        {"16:9", 1920, 1080}, {"4:3", 1024, 768}, {"5:4", 1280, 1024}, {"1:1", 1024, 1024},
+        {"16:9", 1920, 1080}, {"4:3", 1024, 768},          {"5:4", 1280, 1024},       {"1:1", 1024, 1024},
         {"9:16", 1080, 1920}, {"1:3, a strip", 400, 1200}, {"the preview", 152, 112},
     };
     const double halfAcrossSquare = std::tan(30 * Pi / 180);
@@ -211,4 +213,4 @@ TEST(ViewOfEachMonitor, HoldsTheDriftingWatchWholeOnEveryShape)
     EXPECT_FALSE(InsideWithRoom(DriftReach(1080, 1920, 60), 1080, 1920));
 }
 
-} // namespace
+}  // namespace

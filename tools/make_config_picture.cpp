@@ -74,7 +74,7 @@ bool WritePpm(const std::string& path, const std::vector<unsigned char>& pixels,
     return std::fclose(file) == 0 && written;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -61,8 +61,7 @@ void OnParentNotify(HWND window, WPARAM wParam, LPARAM lParam)
 
 void OnPollTimer(HWND window)
 {
-    const bool asked =
-        PreviewHost.closeFile && GetFileAttributesA(PreviewHost.closeFile) != INVALID_FILE_ATTRIBUTES;
+    const bool asked = PreviewHost.closeFile && GetFileAttributesA(PreviewHost.closeFile) != INVALID_FILE_ATTRIBUTES;
     if (!asked && GetTickCount64() >= PreviewHost.deadline)
         PreviewHost.timedOut = true;
     if (asked || PreviewHost.timedOut)
@@ -101,12 +100,11 @@ HWND CreatePreviewHostWindow(HINSTANCE instance)
     if (!RegisterClassA(&windowClass))
         return nullptr;
     // Away from the screen's centre, where a full-screen saver's tests leave the pointer.
-    return CreateWindowExA(0, PreviewHostClassName, "Preview Host",
-                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40, 360, 280, nullptr,
-                           nullptr, instance, nullptr);
+    return CreateWindowExA(0, PreviewHostClassName, "Preview Host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE,
+                           40, 40, 360, 280, nullptr, nullptr, instance, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

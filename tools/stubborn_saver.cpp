@@ -35,7 +35,7 @@ LRESULT CALLBACK StubbornProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -47,8 +47,8 @@ int main(int argc, char** argv)
     if (!RegisterClassA(&windowClass))
         return 1;
     // Small and out of the way: the test only needs it to exist.
-    HWND window = CreateWindowExA(0, SaverClassName, "Stubborn Saver", WS_POPUP | WS_VISIBLE, 0, 0, 32, 32,
-                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExA(0, SaverClassName, "Stubborn Saver", WS_POPUP | WS_VISIBLE, 0, 0, 32, 32, nullptr,
+                                  nullptr, windowClass.hInstance, nullptr);
     if (!window)
         return 1;
     SetTimer(window, LifetimeTimer, static_cast<UINT>((seconds > 0 ? seconds : 60) * 1000), nullptr);

@@ -25,7 +25,6 @@
 
 namespace {
 
-
 double CpuSeconds()
 {
     timespec now{};
@@ -45,7 +44,7 @@ void DrawAndPresent(const GlxSurface* surface, bool bare, int frames)
     glFinish();
 }
 
-} // namespace
+}  // namespace
 
 // Out of line and with C names, so that callgrind can tell the counted frames from the first
 // ones, which also compile the shaders.

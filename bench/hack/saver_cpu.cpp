@@ -120,7 +120,7 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -161,8 +161,7 @@ int main(int argc, char** argv)
     }
     std::printf("%dx%d, presented by %s, %d rounds of %.1f s each, medians\n", surface.width, surface.height,
                 copies ? "glXCopySubBufferMESA" : "glXSwapBuffers", rounds, seconds);
-    std::printf("%-32s %10s %10s %8s %15s %12s\n", "case", "frames/s", "CPU s/s", "ratio", "ratio range",
-                "server s/s");
+    std::printf("%-32s %10s %10s %8s %15s %12s\n", "case", "frames/s", "CPU s/s", "ratio", "ratio range", "server s/s");
     for (int i = 0; i < 3; ++i) {
         const auto range = std::minmax_element(ratio[i].begin(), ratio[i].end());
         std::printf("%-32s %10.1f %10.3f %8.2f %7.2f-%-7.2f %12.4f\n", names[i], Median(fps[i]), Median(cpu[i]),

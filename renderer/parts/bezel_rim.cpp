@@ -15,12 +15,18 @@ constexpr float RimTubeRadius = 0.1014f;
 constexpr float RimRingStep = 0.13962634f;  // 8 degrees
 constexpr float RimTubeStep = 0.3926991f;   // 22.5 degrees
 constexpr int RimSectorCount = 45;
-constexpr int RimTubeSampleCount = 17;      // the 17th sample repeats the first and closes the tube
+constexpr int RimTubeSampleCount = 17;  // the 17th sample repeats the first and closes the tube
 
-float SinglePrecisionCos(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
-float SinglePrecisionSin(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
+float SinglePrecisionCos(float angle)
+{
+    return static_cast<float>(std::cos(static_cast<double>(angle)));
+}
+float SinglePrecisionSin(float angle)
+{
+    return static_cast<float>(std::sin(static_cast<double>(angle)));
+}
 
-} // namespace
+}  // namespace
 
 // Each strip joins the column at the new ring angle to the one before it; the ring runs
 // from +x clockwise as seen from +z, a point at angle p lying toward (cos p, -sin p).

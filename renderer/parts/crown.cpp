@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr float CrownInnerEnd = 3.3462f;      // distance of the body's open inner end from the watch axis
-constexpr float ControlAxisHeight = 0.12f;    // above the dial plane
+constexpr float CrownInnerEnd = 3.3462f;    // distance of the body's open inner end from the watch axis
+constexpr float ControlAxisHeight = 0.12f;  // above the dial plane
 constexpr double CrownRadius = 0.23;
 constexpr float CrownBodyLength = 0.25f;
-constexpr float CrownDomeSetBack = 0.1f;      // the dome's centre, back from the end face
+constexpr float CrownDomeSetBack = 0.1f;  // the dome's centre, back from the end face
 
-} // namespace
+}  // namespace
 
 void DrawCrown()
 {

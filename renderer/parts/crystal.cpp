@@ -14,7 +14,7 @@ constexpr double CrystalBaseRadius = 3.1772;
 constexpr double CrystalTopRadius = 3.1434;
 constexpr float CrystalHeight = 0.6465f;
 
-} // namespace
+}  // namespace
 
 void DrawCrystal()
 {

@@ -32,7 +32,7 @@ void DrawCentreHand(const HandShape& shape)
     gluDeleteQuadric(quadric);
 }
 
-} // namespace
+}  // namespace
 
 const HandShape SubdialHandShape = {0.036f, 0.085f, 0.02f, 0.8f};
 
@@ -59,9 +59,15 @@ void DrawSubdialPin(GLUquadric* quadric)
     gluCylinder(quadric, PinRadius, PinRadius, PinHeight, QuadricSlices, CylinderStacks);
 }
 
-void DrawHourHand() { DrawCentreHand(HourHandShape); }
+void DrawHourHand()
+{
+    DrawCentreHand(HourHandShape);
+}
 
-void DrawMinuteHand() { DrawCentreHand(MinuteHandShape); }
+void DrawMinuteHand()
+{
+    DrawCentreHand(MinuteHandShape);
+}
 
 // Placed on the right-hand subdial by DrawFrame; its pin passes up through the hub.
 void DrawSmallSecondsHand()

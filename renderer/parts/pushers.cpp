@@ -14,9 +14,9 @@ constexpr float PusherInnerEnd = 3.042f;     // distance of the bars' open inner
 constexpr float PusherDrop = 0.046f;         // below the crown's axis
 constexpr float ControlAxisHeight = 0.12f;
 constexpr double BarRadius = 0.23;
-constexpr float BarOffset = 0.115f;          // each bar's axis from the pusher's axis
+constexpr float BarOffset = 0.115f;  // each bar's axis from the pusher's axis
 constexpr float BarLength = 0.588f;
-constexpr float FaceOffset = 0.23f;          // the long faces from the pusher's axis
+constexpr float FaceOffset = 0.23f;  // the long faces from the pusher's axis
 
 // One bar with its flat outer end, offset sideways from the pusher's axis.
 void DrawPusherBar(GLUquadric* quadric, float sideways)
@@ -56,7 +56,7 @@ void DrawPusherFaces()
     glEnd();
 }
 
-} // namespace
+}  // namespace
 
 void DrawPushers()
 {

@@ -34,7 +34,7 @@ void DrawCylinderPiece(double baseRadius, double topRadius, double height)
     }
 }
 
-} // namespace
+}  // namespace
 
 // clang-format off
 void DrawCaseBackDisk() { DrawDiskPiece(2.75); }

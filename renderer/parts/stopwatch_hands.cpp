@@ -12,14 +12,14 @@
 namespace {
 
 constexpr HandShape StopSecondsHandShape = {0.243f, 0.17f, 0.015f, 2.5f};
-constexpr double DegreesPerTick = 1.2;          // 300 ticks to the turn
-constexpr double DegreesPerMinuteCount = 12;    // 30 counts to the turn
+constexpr double DegreesPerTick = 1.2;        // 300 ticks to the turn
+constexpr double DegreesPerMinuteCount = 12;  // 30 counts to the turn
 constexpr float TailHalfWidth = 0.085f;
 constexpr float TailLength = 0.3f;
 constexpr float LeftSubdialX = -1.1997f;
 constexpr float LeftSubdialY = 0.7224f;
 
-} // namespace
+}  // namespace
 
 // The count is used as given: a count past a full turn simply turns further.
 void DrawStopSecondsHand(int tickCount)

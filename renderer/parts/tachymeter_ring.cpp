@@ -20,7 +20,7 @@ constexpr float RingNormalSlope = 0.3f;          // horizontal part of the norma
 constexpr int RingColumnStepDegrees = 8;
 constexpr double RadiansPerDegree = 0.017453292519944444;
 
-} // namespace
+}  // namespace
 
 // One quad strip of 46 columns from 12 o'clock clockwise; the last repeats the first. The
 // picture is used as a disc about (0.5, 0.5): s grows toward 3 o'clock and t toward 12.

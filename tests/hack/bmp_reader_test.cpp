@@ -104,7 +104,7 @@ std::vector<uint8_t> SmallBmp()
     file[26] = 1;
     file[28] = 24;
     for (int i = 0; i < 9; ++i) {
-        file[54 + i] = static_cast<uint8_t>(10 + i);       // bottom row
+        file[54 + i] = static_cast<uint8_t>(10 + i);        // bottom row
         file[54 + 12 + i] = static_cast<uint8_t>(100 + i);  // top row
     }
     return file;
@@ -128,7 +128,7 @@ struct Refusal {
     size_t at;       // byte to change, or SIZE_MAX for none
     uint32_t value;  // written little-endian over `width` bytes
     int width;
-    size_t keep;     // bytes of the file kept (0: all)
+    size_t keep;  // bytes of the file kept (0: all)
 };
 
 TEST(BmpReader, RefusesAnythingButWhatTheGeneratorWrites)
@@ -187,4 +187,4 @@ TEST(BmpReader, RefusesEachCommittedPictureCutShort)
     }
 }
 
-} // namespace
+}  // namespace

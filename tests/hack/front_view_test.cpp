@@ -77,4 +77,4 @@ TEST_F(NativeFrame, SecondFrameDrawsTheSamePicture)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-} // namespace
+}  // namespace

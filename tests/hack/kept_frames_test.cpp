@@ -121,10 +121,11 @@ TEST_F(KeptFrames, ScreenShowsWhatWholeFramesShow)
         const std::vector<Picture> whole = DrawRun(c, false, &none);
         EXPECT_EQ(none, 0);
         EXPECT_GE(partial, RunFrames - (c.exposed || c.resized ? 5 : 3));
-        EXPECT_EQ(FirstDifferingFrame(kept, whole, "kept_frames"), -1) << "the first frame that differs from the one cleared whole";
+        EXPECT_EQ(FirstDifferingFrame(kept, whole, "kept_frames"), -1)
+            << "the first frame that differs from the one cleared whole";
         for (size_t frame = 0; frame < whole.size(); ++frame)
             EXPECT_GT(FindSilhouette(whole[frame]).pixels, 500) << "frame " << frame;
     }
 }
 
-} // namespace
+}  // namespace

@@ -202,7 +202,9 @@ std::vector<std::string> WithValue(const std::string& name, const std::string& h
     if (words.size() < 2 || name.rfind("--no-", 0) == 0 || words[0].rfind("--[no-]", 0) == 0)
         return {name};
     const std::string& value = words[1];
-    const std::map<std::string, std::string> examples = {{"N", "42"}, {"ID", "0x2a00003"}, {"USECS", "1000"},
+    const std::map<std::string, std::string> examples = {{"N", "42"},
+                                                         {"ID", "0x2a00003"},
+                                                         {"USECS", "1000"},
                                                          {"NAME", ":3"}};
     if (examples.count(value))
         return {name, examples.at(value)};
@@ -214,8 +216,7 @@ std::vector<std::string> WithValue(const std::string& name, const std::string& h
 bool SameOptions(const HackOptions& a, const HackOptions& b)
 {
     return a.target == b.target && a.windowId == b.windowId && a.delayMicroseconds == b.delayMicroseconds &&
-           a.help == b.help && SameSettings(a.settings, b.settings) && a.display == b.display &&
-           a.showFps == b.showFps;
+           a.help == b.help && SameSettings(a.settings, b.settings) && a.display == b.display && a.showFps == b.showFps;
 }
 
 // XScreenSaver and its older hacks write options with one dash: each option --help lists
@@ -269,8 +270,10 @@ TEST(HackOptions, BadInputIsRefusedWithTheReason)
 // What the user sees when XScreenSaver shows a hack's complaint: one line, then exit 1.
 TEST(HackProgram, BadInputExitsOneWithOneUsageLine)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--sparkle"}, {"--speed", "abc"}, {"--speed", "99999999999"}, {"--rotation", "sideways"}};
+    const std::vector<std::vector<std::string>> cases = {{"--sparkle"},
+                                                         {"--speed", "abc"},
+                                                         {"--speed", "99999999999"},
+                                                         {"--rotation", "sideways"}};
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args[0]);
         std::string errors;
@@ -287,12 +290,9 @@ TEST(HackProgram, BadInputExitsOneWithOneUsageLine)
 TEST(HackProgram, ControlCharactersInAnEchoedValueAreEscaped)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"1\n2", "\"1\\n2\""},
-        {"\x1b[31mred", "\"\\x1b[31mred\""},
-        {"a\tb\rc", "\"a\\tb\\x0dc\""},
-        {"say \"5\" \\", "\"say \\\"5\\\" \\\\\""},
-        {"\x7f", "\"\\x7f\""},
-        {"gr\xc3\xbcn", "\"gr\xc3\xbcn\""},  // UTF-8 stays as it is
+        {"1\n2", "\"1\\n2\""},          {"\x1b[31mred", "\"\\x1b[31mred\""},
+        {"a\tb\rc", "\"a\\tb\\x0dc\""}, {"say \"5\" \\", "\"say \\\"5\\\" \\\\\""},
+        {"\x7f", "\"\\x7f\""},          {"gr\xc3\xbcn", "\"gr\xc3\xbcn\""},  // UTF-8 stays as it is
     };
     for (const auto& [value, shown] : cases) {
         SCOPED_TRACE(shown);
@@ -315,9 +315,9 @@ TEST(HackProgram, HelpListsEveryOptionAndExitsZero)
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(EndHack(&process), "");
     const std::string help = HelpText();
-    for (const char* option : {"--display", "--root", "--window-id", "--window", "--delay", "--[no-]fps", "stopwatch",
-                               "case-back-texture", "crown", "drift", "rotate", "--rotation tumble|vertical",
-                               "--speed", "--brightness"})
+    for (const char* option :
+         {"--display", "--root", "--window-id", "--window", "--delay", "--[no-]fps", "stopwatch", "case-back-texture",
+          "crown", "drift", "rotate", "--rotation tumble|vertical", "--speed", "--brightness"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -340,7 +340,8 @@ std::vector<std::string> Elements(const std::string& xml, const std::string& tag
         std::string element = xml.substr(at, end - at);
         if (element.size() > tag.size() + 1 && element[tag.size() + 1] != ' ' && element[tag.size() + 1] != '\n')
             continue;  // a longer tag name
-        std::replace_if(element.begin(), element.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }, ' ');
+        std::replace_if(
+            element.begin(), element.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }, ' ');
         elements.push_back(element);
     }
     return elements;
@@ -583,4 +584,4 @@ TEST(ManualPage, HelpTheSettingsDescriptionAndTheTableNameTheSameOptions)
             }
 }
 
-} // namespace
+}  // namespace

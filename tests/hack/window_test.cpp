@@ -476,4 +476,4 @@ TEST_F(HackWindow, OwnWindowFollowsAResizeAndClosesOnTheDeleteRequest)
     ExpectQuietExit();
 }
 
-} // namespace
+}  // namespace

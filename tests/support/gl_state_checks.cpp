@@ -15,7 +15,7 @@ void ExpectColour(GLenum face, GLenum parameter, const float (&expected)[4], con
         EXPECT_FLOAT_EQ(value[i], expected[i]) << what << " component " << i << (face == GL_FRONT ? " front" : " back");
 }
 
-} // namespace
+}  // namespace
 
 void ExpectCurrentMaterial(const MaterialSet& set)
 {

@@ -43,7 +43,7 @@ void DispatchPendingMessages()
     }
 }
 
-} // namespace
+}  // namespace
 
 bool OpenGlTestWindow(int width, int height, int depthBits, TestFormat choice)
 {
@@ -52,8 +52,8 @@ bool OpenGlTestWindow(int width, int height, int depthBits, TestFormat choice)
         return false;
     GlTestWindow.width = width;
     GlTestWindow.height = height;
-    GlTestWindow.window = CreateWindowExW(0, GlTestWindowClass, L"GL test", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                                          height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    GlTestWindow.window = CreateWindowExW(0, GlTestWindowClass, L"GL test", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!GlTestWindow.window)
         return false;
     DispatchPendingMessages();

@@ -50,7 +50,7 @@ Bool IsMapNotify(Display*, XEvent* event, XPointer window)
     return event->type == MapNotify && event->xmap.window == *reinterpret_cast<Window*>(window);
 }
 
-} // namespace
+}  // namespace
 
 bool OpenGlTestWindow(int width, int height, int depthBits, TestFormat)
 {

@@ -17,7 +17,7 @@ std::string HostPath(const std::string& path)
 #endif
 }
 
-} // namespace
+}  // namespace
 
 const uint8_t* PixelAt(const Picture& picture, int x, int y)
 {
@@ -101,8 +101,8 @@ bool LoadPicture(const std::string& path, Picture& picture)
     if (!file)
         return false;
     int width = 0, height = 0, maximum = 0;
-    bool ok = std::fscanf(file, "P6 %d %d %d", &width, &height, &maximum) == 3 && maximum == 255 &&
-              width > 0 && height > 0 && std::fgetc(file) != EOF;
+    bool ok = std::fscanf(file, "P6 %d %d %d", &width, &height, &maximum) == 3 && maximum == 255 && width > 0 &&
+              height > 0 && std::fgetc(file) != EOF;
     if (ok) {
         picture = {width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 255)};
         for (int y = height - 1; ok && y >= 0; --y)

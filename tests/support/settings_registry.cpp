@@ -49,8 +49,7 @@ LONG SetValueExactly(HKEY key, const StoredValue& value)
 {
     std::vector<BYTE> padded = value.data;
     padded.push_back(0xee);
-    return RegSetValueExA(key, value.name.c_str(), 0, value.type, padded.data(),
-                          static_cast<DWORD>(value.data.size()));
+    return RegSetValueExA(key, value.name.c_str(), 0, value.type, padded.data(), static_cast<DWORD>(value.data.size()));
 }
 
 // Opens the settings key, making it (class "NONE") when it is missing; null when that fails.
@@ -58,13 +57,13 @@ HKEY CreateSettingsKey()
 {
     HKEY key = nullptr;
     char keyClass[] = "NONE";
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKeyPath, 0, keyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
         return nullptr;
     return key;
 }
 
-} // namespace
+}  // namespace
 
 bool WriteSettingsKey(const std::vector<StoredValue>& values)
 {

@@ -65,7 +65,7 @@ void (*CountingProcAddress(GetProcAddress real, const GLubyte* name))()
     return function;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -95,4 +95,4 @@ void (*glXGetProcAddress(const GLubyte* name))()
     return CountingProcAddress(real, name);
 }
 
-} // extern "C"
+}  // extern "C"

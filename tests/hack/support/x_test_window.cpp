@@ -25,9 +25,8 @@ Window MakeGlWindow(Display* display, int x, int y, int width, int height)
     attributes.border_pixel = 0;
     attributes.override_redirect = True;
     const Window window = XCreateWindow(display, root, x, y, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), 0, visual->depth, InputOutput,
-                                        visual->visual, CWColormap | CWBackPixel | CWBorderPixel | CWOverrideRedirect,
-                                        &attributes);
+                                        static_cast<unsigned>(height), 0, visual->depth, InputOutput, visual->visual,
+                                        CWColormap | CWBackPixel | CWBorderPixel | CWOverrideRedirect, &attributes);
     XFree(visual);
     XMapWindow(display, window);
     XSync(display, False);
@@ -38,9 +37,9 @@ Window MakeInputOnlyWindow(Display* display, int width, int height)
 {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), 0, 0, InputOnly, CopyFromParent,
-                                        CWOverrideRedirect, &attributes);
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, 0, InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
     XMapWindow(display, window);
     XSync(display, False);
     return window;
