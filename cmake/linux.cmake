@@ -9,7 +9,10 @@ option(KV27_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer
 add_compile_options("$<$<CONFIG:Release>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2;-fstack-protector-strong>")
 add_link_options("$<$<CONFIG:Release>:LINKER:-z,relro,-z,now>")
 if(KV27_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    # HACK: under the sanitizers GCC 12 warns of maybe-uninitialized members deep inside
+    # libstdc++'s <regex>, which are set; the warning stays on in the other builds.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+                        -Wno-maybe-uninitialized)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
