@@ -2,15 +2,16 @@
 // top-level window that prints its handle and then hosts whatever saver is started with
 // "/p <handle>".
 //
-//   preview_host [CLOSE_FILE [SECONDS]]
+//   preview_host [CLOSE_FILE [SECONDS [WIDTHxHEIGHT]]]
 //
 // Prints, one line each, flushed at once (handles in decimal):
 //   window <handle> <client width>x<client height>    when its window shows
 //   child <handle> <class> <width>x<height> <title>   when a child window is created in it
 // It destroys its window, and with it the preview inside, on WM_CLOSE, as soon as
 // CLOSE_FILE exists (a Windows path, e.g. Z:\tmp\x\close), or after SECONDS (60 by
-// default) so that a test that never gets that far leaves no window behind. Exit code 0,
-// or 3 when the time limit ended it.
+// default) so that a test that never gets that far leaves no window behind. WIDTHxHEIGHT
+// sets the client area's size (e.g. 152x112, the pane of the display settings); without it
+// the window is 360 x 280 pixels as a whole. Exit code 0, or 3 when the time limit ended it.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,6 +24,8 @@ constexpr UINT_PTR PollTimer = 1;
 constexpr UINT PollMilliseconds = 50;
 constexpr UINT DescribeChildMessage = WM_APP + 1;
 constexpr int TimedOutExitCode = 3;
+constexpr DWORD PreviewHostStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE;
+constexpr SIZE DefaultWindowSize{360, 280};
 
 // Set up by main for the life of the process.
 struct PreviewHostRecord {
@@ -89,7 +92,20 @@ LRESULT CALLBACK PreviewHostProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND CreatePreviewHostWindow(HINSTANCE instance)
+// The window's outer size for a client area given as "WIDTHxHEIGHT"; the default size for
+// anything else.
+SIZE WindowSizeFor(const char* clientSize)
+{
+    int width = 0, height = 0;
+    char rest = 0;
+    if (!clientSize || std::sscanf(clientSize, "%dx%d%c", &width, &height, &rest) != 2 || width <= 0 || height <= 0)
+        return DefaultWindowSize;
+    RECT area{0, 0, width, height};
+    AdjustWindowRect(&area, PreviewHostStyle, FALSE);
+    return {area.right - area.left, area.bottom - area.top};
+}
+
+HWND CreatePreviewHostWindow(HINSTANCE instance, SIZE size)
 {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = PreviewHostProc;
@@ -100,8 +116,8 @@ HWND CreatePreviewHostWindow(HINSTANCE instance)
     if (!RegisterClassA(&windowClass))
         return nullptr;
     // Away from the screen's centre, where a full-screen saver's tests leave the pointer.
-    return CreateWindowExA(0, PreviewHostClassName, "Preview Host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE,
-                           40, 40, 360, 280, nullptr, nullptr, instance, nullptr);
+    return CreateWindowExA(0, PreviewHostClassName, "Preview Host", PreviewHostStyle, 40, 40, size.cx, size.cy, nullptr,
+                           nullptr, instance, nullptr);
 }
 
 }  // namespace
@@ -112,7 +128,7 @@ int main(int argc, char** argv)
     const long seconds = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 60;
     PreviewHost.deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds > 0 ? seconds : 60) * 1000;
 
-    HWND window = CreatePreviewHostWindow(GetModuleHandleA(nullptr));
+    HWND window = CreatePreviewHostWindow(GetModuleHandleA(nullptr), WindowSizeFor(argc > 3 ? argv[3] : nullptr));
     if (!window) {
         std::fprintf(stderr, "preview_host: no window (error %lu)\n", GetLastError());
         return 1;
