@@ -15,19 +15,13 @@
 
 namespace {
 
-class NativeFrame : public ::testing::Test {
+class NativeFrame : public XDisplayTest {
 protected:
-    // One connection for all: Xvfb resets when its last client leaves.
-    static void SetUpTestSuite() { display = OpenTestDisplay(); }
-    static void TearDownTestSuite()
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-
     void SetUp() override
     {
-        ASSERT_NE(display, nullptr) << "no X display";
+        XDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
         InstallQuietErrorHandler();
         std::string error;
         ASSERT_TRUE(OpenOwnWindow(display, FrontViewSize, FrontViewSize, &surface, &error)) << error;
@@ -59,10 +53,8 @@ protected:
         return picture;
     }
 
-    static Display* display;
     GlxSurface surface{};
 };
-Display* NativeFrame::display = nullptr;
 
 TEST_F(NativeFrame, FrontViewMatchesTheWindowsGoldenPicture)
 {

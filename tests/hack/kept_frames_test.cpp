@@ -30,19 +30,13 @@ struct RunCase {
     bool resized;  // the window takes a new size halfway
 };
 
-class KeptFrames : public ::testing::Test {
+class KeptFrames : public XDisplayTest {
 protected:
-    // One connection for all: Xvfb resets when its last client leaves.
-    static void SetUpTestSuite() { display = OpenTestDisplay(); }
-    static void TearDownTestSuite()
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-
     void SetUp() override
     {
-        ASSERT_NE(display, nullptr) << "no X display";
+        XDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
         InstallQuietErrorHandler();
     }
 
@@ -100,10 +94,7 @@ protected:
         CloseSurface(&surface);
         return shown;
     }
-
-    static Display* display;
 };
-Display* KeptFrames::display = nullptr;
 
 TEST_F(KeptFrames, ScreenShowsWhatWholeFramesShow)
 {

@@ -25,18 +25,8 @@ constexpr const char* FakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libf
 constexpr double FrameLimit = 10;  // seconds for a first frame, with room to spare
 constexpr double ExitLimit = 5;
 
-class HackWindow : public ::testing::Test {
+class HackWindow : public XDisplayTest {
 protected:
-    // One connection for all: Xvfb resets when its last client leaves.
-    static void SetUpTestSuite() { display = OpenTestDisplay(); }
-    static void TearDownTestSuite()
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-
-    void SetUp() override { ASSERT_NE(display, nullptr) << "no X display"; }
-
     void TearDown() override
     {
         EndHack(&hack);
@@ -60,11 +50,9 @@ protected:
         EXPECT_EQ(EndHack(&hack), "");
     }
 
-    static Display* display;
     Window window = 0;
     HackProcess hack{};
 };
-Display* HackWindow::display = nullptr;
 
 TEST_F(HackWindow, DrawsTheGoldenFrontViewOnTheGivenWindowAtTheFakedLocalTime)
 {

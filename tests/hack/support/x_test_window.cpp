@@ -12,6 +12,15 @@ Display* OpenTestDisplay()
     return XOpenDisplay(nullptr);
 }
 
+Display* XDisplayTest::display = nullptr;
+
+void XDisplayTest::TearDownTestSuite()
+{
+    if (display)
+        XCloseDisplay(display);
+    display = nullptr;
+}
+
 Window MakeGlWindow(Display* display, int x, int y, int width, int height)
 {
     int request[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, None};

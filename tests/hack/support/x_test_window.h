@@ -2,12 +2,28 @@
 // hack to draw on, and what the screen shows in a window read back as a Picture.
 #pragma once
 
+// Before Xlib, whose macros (None, Bool) would break its templates.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
+
+#include <string>
 
 #include "support/picture_measures.h"
 
 // The display named by DISPLAY, or null.
 Display* OpenTestDisplay();
+
+// A test suite with one X connection for all its tests, since Xvfb resets when its last
+// client leaves. A derived SetUp calls this one first and returns on a fatal failure.
+class XDisplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { display = OpenTestDisplay(); }
+    static void TearDownTestSuite();
+    void SetUp() override { ASSERT_NE(display, nullptr) << "no X display"; }
+
+    static Display* display;
+};
 
 // A mapped top-level window at (x, y) of the given size with a double-buffered RGBA visual
 // with a depth buffer and a black background; 0 when none can be made.
