@@ -12,7 +12,7 @@ saver=${1:?usage: dialog_dpi_e2e.sh ORVIK-KV27.SCR}
 picture_file=${KV27_SOURCE_DIR:-$(dirname "$0")/..}/resources/config_picture.bmp
 e2e_begin
 
-ShowLimit=20
+ShowLimit=30
 ExitLimit=10
 # How far the picture's share of its frame may stray from that at 96 DPI.
 ShareTolerance=0.02
@@ -37,10 +37,22 @@ measure() {
     e2e_reg_add 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$dpi"
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
-    e2e_start pid "$E2E_WORK/dialog-$dpi.log" wine "$saver" /c
-    if ! window=$(e2e_wait_window --name '^ORVIK KV27 Bildschirmschoner Konfiguration' "$ShowLimit"); then
-        e2e_fail "$dpi DPI: no dialog"
+    # A fresh Wine session on a loaded two-core machine has once not shown the dialog at all;
+    # one more start tells such a hiccup from a dialog that cannot open at this DPI.
+    local try
+    for try in 1 2; do
+        e2e_start pid "$E2E_WORK/dialog-$dpi-$try.log" wine "$saver" /c
+        window=$(e2e_wait_window --name '^ORVIK KV27 Bildschirmschoner Konfiguration' "$ShowLimit") && break
+        e2e_log "$dpi DPI: no dialog after ${ShowLimit}s (start $try; saver $(e2e_running "$pid" && echo running || echo ended)); its output:"
+        sed 's/^/    /' "$E2E_WORK/dialog-$dpi-$try.log" | tail -n 20 >&2
+        e2e_log "visible windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
         e2e_end "$pid"
+        window=
+        wineserver -k 2>/dev/null
+        wineserver -w 2>/dev/null
+    done
+    if [ -z "$window" ]; then
+        e2e_fail "$dpi DPI: no dialog"
         return 1
     fi
     sleep 1
