@@ -90,28 +90,25 @@ kv27_stop_wine() {
     [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
 }
 
-# Starts Xvfb on the first free display from :91 on; exports DISPLAY and KV27_XVFB_PID.
-# Arguments after the screen size go to Xvfb.
+# Starts an Xvfb of our own on a display number it picks itself (-displayfd), so that no run
+# can take another's server; exports DISPLAY and KV27_XVFB_PID. Arguments after the screen
+# size go to Xvfb.
 kv27_start_xvfb() {
-    local size=${1:-1280x1024x24} n
+    local size=${1:-1280x1024x24} fifo n=""
     shift $(($# > 0 ? 1 : 0))
-    for n in $(seq 91 140); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 "$size" -nolisten tcp "$@" >/dev/null 2>&1 &
-        KV27_XVFB_PID=$!
-        local i
-        for i in $(seq 50); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n" KV27_XVFB_PID
-                return 0
-            fi
-            kill -0 "$KV27_XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
+    fifo=$(mktemp -u /tmp/kv27-xvfb.XXXXXX)
+    mkfifo "$fifo" || return 1
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp "$@" 3>"$fifo" >/dev/null 2>&1 &
+    KV27_XVFB_PID=$!
+    # The server writes its number once it listens; EOF without one means it died.
+    read -r -t 30 n <"$fifo" || true
+    rm -f "$fifo"
+    if [ -z "$n" ] || ! kill -0 "$KV27_XVFB_PID" 2>/dev/null; then
         kill "$KV27_XVFB_PID" 2>/dev/null
-    done
-    kv27_log "could not start Xvfb"
-    return 1
+        kv27_log "could not start Xvfb"
+        return 1
+    fi
+    export DISPLAY=":$n" KV27_XVFB_PID
 }
 
 kv27_stop_xvfb() {
