@@ -1,6 +1,5 @@
-# The native Linux build: the shared renderer library (renderer/CMakeLists.txt), the
-# XScreenSaver hack in hack/, the renderer's tests in tests/ and the hack's in tests/hack/,
-# its bench in bench/hack/, install rules and a DEB package.
+# The native Linux build (the linux and linux-asan presets): the XScreenSaver hack in hack/
+# with its install rules and DEB package, and its benches in bench/hack/.
 # KV27_SANITIZE builds everything with AddressSanitizer and UBSan (the linux-asan preset).
 option(KV27_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
@@ -19,15 +18,6 @@ endif()
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(X11 REQUIRED)
 
-add_subdirectory(renderer)
 add_subdirectory(hack)
 add_subdirectory(bench/hack)
 
-# The tests build GoogleTest from its sources (Debian's googletest package); without them
-# the hack still builds.
-include(CTest)
-if(BUILD_TESTING AND NOT EXISTS /usr/src/googletest/CMakeLists.txt)
-    message(STATUS "No GoogleTest sources in /usr/src/googletest (package googletest): the tests are skipped")
-elseif(BUILD_TESTING)
-    add_subdirectory(tests)
-endif()

@@ -143,11 +143,11 @@ e2e_give_up() {
     exit
 }
 
-# e2e_preview_host SAVER: prints the stand-in preview pane (tools/preview_host.exe) built with
-# SAVER, in KV27_BINARY_DIR when that is set; fails when it is not there.
+# e2e_preview_host SAVER: prints the stand-in preview pane (tests/support/preview_host)
+# built with SAVER, in KV27_BINARY_DIR when that is set; fails when it is not there.
 e2e_preview_host() {
-    local host=${KV27_BINARY_DIR:-$(dirname "$1")}/tools/preview_host.exe
-    [ -f "$host" ] || { e2e_log "no $host: build the tools first"; return 1; }
+    local host=${KV27_BINARY_DIR:-$(dirname "$1")}/tests/preview_host.exe
+    [ -f "$host" ] || { e2e_log "no $host: build the tests first"; return 1; }
     echo "$host"
 }
 

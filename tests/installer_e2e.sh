@@ -158,7 +158,8 @@ uninstall_in_place() {
 }
 
 # start_preview: the installed saver previewing in a stand-in for the Screen Saver settings'
-# pane (tools/preview_host), as the settings run it; sets preview_pid and preview_host_pid.
+# pane (tests/support/preview_host), as the settings run it; sets preview_pid and
+# preview_host_pid.
 start_preview() {
     local line parent
     rm -f "$E2E_WORK/close"
@@ -338,8 +339,8 @@ e2e_check "the copy's installer is orvik-kv27-$bumped-setup.exe" test -f "$bumpe
 e2e_expect_eq "the copy's saver's version info" "$bumped.0 $bumped.0 $bumped.0 $bumped.0" "$(version_info "$bumped_saver")"
 
 preview_host=$(e2e_preview_host "$saver") || e2e_give_up "no preview host"
-stubborn=$KV27_BINARY_DIR/tools/stubborn_saver.exe
-[ -f "$stubborn" ] || e2e_give_up "no $stubborn: build the tools first"
+stubborn=$KV27_BINARY_DIR/tests/stubborn_saver.exe
+[ -f "$stubborn" ] || e2e_give_up "no $stubborn: build the tests first"
 
 # A first install for a user with no settings and another saver chosen: the defaults, no box.
 paths_before=$(environment_paths)

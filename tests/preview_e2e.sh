@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The built saver in preview mode inside a window of another process (tools/preview_host): the
-# "Debug-Meldung" box before the preview when no settings are stored, the preview filling the
-# host's client area, real mouse and key input that must not end it, and the end of the
-# preview when the host destroys its window.
+# The built saver in preview mode inside a window of another process
+# (tests/support/preview_host): the "Debug-Meldung" box before the preview when no settings
+# are stored, the preview filling the host's client area, real mouse and key input that must
+# not end it, and the end of the preview when the host destroys its window.
 # Usage: preview_e2e.sh ORVIK-KV27.SCR (ctest passes the built saver; KV27_BINARY_DIR names the build).
 set -uo pipefail
 # shellcheck source=e2e_lib.sh

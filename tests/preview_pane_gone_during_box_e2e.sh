@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A first-time preview whose pane goes away while the "Debug-Meldung" box is up: with no
 # settings stored the preview announces itself from inside its window's creation; the host
-# (tools/preview_host) then destroys its window, and the saver window with it. The preview must
+# (tests/support/preview_host) then destroys its window, and the saver window with it. The preview must
 # end as it does when its pane goes at any other time: exit 0 soon, and no "DurUru" error box.
 # Usage: preview_pane_gone_during_box_e2e.sh ORVIK-KV27.SCR (ctest passes the built saver;
 # KV27_BINARY_DIR names the build).

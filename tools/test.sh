@@ -2,7 +2,7 @@
 # Checks the C++ sources' format; builds the saver and its tests and runs them all under Wine
 # on an Xvfb display of their own; then builds the native XScreenSaver hack and runs its tests
 # and the renderer's, and the unit tests once more built with AddressSanitizer and UBSan
-# (those start Xvfb displays of their own).
+# (those start Xvfb displays of their own, so they run in parallel).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -22,6 +22,6 @@ kv27_start_wine "$work/wineprefix"
 cd "$KV27_ROOT"
 failed=$formatted
 ctest --test-dir "$(kv27_build_dir)" --output-on-failure --timeout 300 "$@" || failed=1
-ctest --preset linux || failed=1
-ctest --preset linux-asan || failed=1
+ctest --preset linux -j8 || failed=1
+ctest --preset linux-asan -j8 || failed=1
 exit "$failed"

@@ -12,7 +12,7 @@ build=${1:-$KV27_ROOT/build/linux}
 rounds=${2:-5}
 seconds=${3:-5}
 hack=$build/orvik-kv27
-counter=$build/tests/hack/libkv27_swap_counter.so
+counter=$build/tests/libkv27_swap_counter.so
 [ -x "$hack" ] && [ -f "$counter" ] || { kv27_log "build $build with its tests first (kv27_build_native linux)"; exit 1; }
 
 work=$(mktemp -d /tmp/kv27-frame-policy.XXXXXX)
