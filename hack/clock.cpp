@@ -1,5 +1,6 @@
 // Reads the local wall clock through localtime_r (the TZ rules the C library applies) into
-// the time record, and the monotonic clock for the stopwatch.
+// the time record, and the monotonic clock for the stopwatch. The zone is looked at again
+// before each reading, so that a change of the system's zone shows at once.
 #include "hack/clock.h"
 
 #include <time.h>
@@ -9,6 +10,9 @@
 
 void RefreshLocalTime()
 {
+    // localtime_r reads the zone once per process; tzset reads /etc/localtime again when the
+    // file has changed (its inode or modification time), otherwise it costs one stat.
+    tzset();
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};

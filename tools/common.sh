@@ -13,6 +13,8 @@ KV27_PACKAGES=(cmake make nsis unzip g++-mingw-w64-x86-64-posix gcc-mingw-w64-x8
                # dependencies (dpkg-shlibdeps, and file for CPack), lintian, and man for its page
                g++ libgl-dev libglu1-mesa-dev libx11-dev xscreensaver xscreensaver-gl libfaketime
                util-linux dpkg-dev file lintian man-db
+               # the zones the time-zone test changes to
+               tzdata
                # the format check of the C++ sources
                clang-format)
 
