@@ -102,6 +102,47 @@ bool RootTarget(Display* display, Window* window, std::string* error)
     return true;
 }
 
+// How the screens of a display are named, for a message about one that is not among them.
+std::string ScreensOf(Display* display)
+{
+    const int count = ScreenCount(display);
+    return count == 1 ? "its only screen is 0" : "its screens are 0 to " + std::to_string(count - 1);
+}
+
+// The display name without the screen it asks for (":1.2" gives ":1"), or empty when it
+// asks for none.
+std::string WithoutScreen(const std::string& name)
+{
+    const size_t colon = name.rfind(':');
+    const size_t dot = colon == std::string::npos ? colon : name.find('.', colon);
+    return dot == std::string::npos ? std::string() : name.substr(0, dot);
+}
+
+// The display the name (or DISPLAY) gives, on a screen it has; null, with the reason in
+// *error, otherwise. XOpenDisplay takes a negative screen number and leaves Xlib's macros
+// to read outside the screens; one beyond the last it refuses, without saying why.
+Display* OpenDisplayOnItsScreen(const char* name, std::string* error)
+{
+    const std::string shown = XDisplayName(name);
+    if (Display* display = XOpenDisplay(name)) {
+        const int screen = DefaultScreen(display);
+        if (screen >= 0 && screen < ScreenCount(display))
+            return display;
+        *error =
+            "the X display " + Quoted(shown) + " has no screen " + std::to_string(screen) + "; " + ScreensOf(display);
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    *error = "cannot open the X display " + Quoted(shown);
+    const std::string bare = WithoutScreen(shown);
+    if (Display* display = bare.empty() ? nullptr : XOpenDisplay(bare.c_str())) {
+        *error = "the X display " + Quoted(shown) + " has no screen " + shown.substr(bare.size() + 1) + "; " +
+                 ScreensOf(display);
+        XCloseDisplay(display);
+    }
+    return nullptr;
+}
+
 bool OpenSurface(Display* display, const HackOptions& options, GlxSurface* surface, std::string* error)
 {
     Window window = options.windowId;
@@ -196,10 +237,9 @@ int main(int argc, char** argv)
     SaverSettings = options.settings;
     CatchStopSignals();
 
-    const char* displayName = options.display.empty() ? nullptr : options.display.c_str();
-    Display* display = XOpenDisplay(displayName);
+    Display* display = OpenDisplayOnItsScreen(options.display.empty() ? nullptr : options.display.c_str(), &error);
     if (!display)
-        return Fail("cannot open the X display " + Quoted(XDisplayName(displayName)));
+        return Fail(error);
     InstallQuietErrorHandler();
     GlxSurface surface{};
     if (!OpenSurface(display, options, &surface, &error)) {

@@ -247,6 +247,37 @@ TEST_F(HackWindow, DisplayOptionNamesTheDisplayToDrawOn)
     EXPECT_EQ(errors, "orvik-kv27: cannot open the X display \":1999\"\n");
 }
 
+// A screen the display does not have, from DISPLAY or --display, in a window of its own or on
+// the root: refused in one line with exit 1, as XScreenSaver expects of a hack that cannot
+// run. A negative screen once read freed memory (-1) or crashed the hack (-100000).
+TEST_F(HackWindow, ScreenTheDisplayDoesNotHaveIsRefused)
+{
+    std::string bare = DisplayString(display);
+    bare = bare.substr(0, bare.find('.', bare.rfind(':')));
+    struct ScreenCase {
+        const char* screen;
+        bool option;  // --display, else DISPLAY
+        bool root;    // --root, else a window of its own
+    };
+    const ScreenCase cases[] = {
+        {"-1", false, true}, {"-100000", false, true}, {"7", false, true},
+        {"1", false, false}, {"-1", true, true},       {"7", true, false},
+    };
+    for (const ScreenCase& c : cases) {
+        const std::string name = bare + "." + c.screen;
+        SCOPED_TRACE((c.option ? "--display " : "DISPLAY=") + name + (c.root ? " --root" : ""));
+        std::vector<std::string> args = {c.root ? "--root" : "--window"};
+        if (c.option)
+            args.insert(args.end(), {"--display", name});
+        hack = StartHack(args, {"DISPLAY=" + (c.option ? bare : name)});
+        int exitCode = -1;
+        ASSERT_TRUE(WaitHackExit(&hack, ExitLimit, &exitCode)) << "still running";
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(EndHack(&hack),
+                  "orvik-kv27: the X display \"" + name + "\" has no screen " + c.screen + "; its only screen is 0\n");
+    }
+}
+
 // The window's lower left corner, where --fps writes.
 constexpr int CornerWidth = 100, CornerHeight = 30;
 
