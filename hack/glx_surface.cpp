@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "renderer/frame_region.h"
@@ -166,9 +167,9 @@ void InstallQuietErrorHandler()
     XSetErrorHandler(QuietErrorHandler);
 }
 
-bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error)
+bool OpenOwnWindowAt(Display* display, const XSizeHints& place, GlxSurface* surface, std::string* error)
 {
-    *surface = {display, 0, nullptr, true, false, nullptr, None, None, width, height};
+    *surface = {display, 0, nullptr, true, false, nullptr, None, None, place.width, place.height};
     // clang-format off
     int deep[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
                   GLX_DEPTH_SIZE, 24, None};
@@ -188,10 +189,12 @@ bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface,
     attributes.background_pixel = BlackPixel(display, screen);
     attributes.border_pixel = 0;
     attributes.event_mask = StructureNotifyMask | ExposureMask | KeyPressMask;
-    surface->window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                                    visual->depth, InputOutput, visual->visual,
+    surface->window = XCreateWindow(display, root, place.x, place.y, static_cast<unsigned>(place.width),
+                                    static_cast<unsigned>(place.height), 0, visual->depth, InputOutput, visual->visual,
                                     CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
     NameOwnWindow(display, surface->window);
+    XSizeHints hints = place;
+    XSetWMNormalHints(display, surface->window, &hints);
     surface->protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     surface->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, surface->window, &surface->deleteWindow, 1);
@@ -205,12 +208,22 @@ bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface,
     return made;
 }
 
+bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error)
+{
+    XSizeHints place{};
+    place.width = width;
+    place.height = height;
+    return OpenOwnWindowAt(display, place, surface, error);
+}
+
 bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::string* error)
 {
     *surface = {display, window, nullptr, false, false, nullptr, None, None, 0, 0};
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes)) {
-        *error = "no such window";
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(window));
+        *error = std::string("no such window ") + id;
         return false;
     }
     surface->width = attributes.width;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <GL/glx.h>
 
 #include <string>
@@ -32,7 +33,12 @@ struct GlxSurface {
 void InstallQuietErrorHandler();
 
 // A resizable top-level window named "ORVIK KV27" of class "orvik-kv27", "XScreenSaver",
-// with a double-buffered RGBA visual and a depth buffer, mapped, its context current.
+// with a double-buffered RGBA visual and a depth buffer, mapped, its context current. It
+// takes the place's size and position, and the window manager is given the place as the
+// window's normal hints (USPosition, USSize: what the user asked for).
+bool OpenOwnWindowAt(Display* display, const XSizeHints& place, GlxSurface* surface, std::string* error);
+
+// The same at (0, 0), the window manager free to place it.
 bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error);
 
 // A context for the visual window already has, current on it; watches it for exposure, size

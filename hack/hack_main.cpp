@@ -26,6 +26,7 @@
 
 namespace {
 
+// The own window's size unless --geometry gives one.
 constexpr int OwnWindowWidth = 800;
 constexpr int OwnWindowHeight = 600;
 
@@ -143,12 +144,38 @@ Display* OpenDisplayOnItsScreen(const char* name, std::string* error)
     return nullptr;
 }
 
+// The own window's size and place on a screen of the given size, as the window manager is
+// told them: 800 x 600 unless --geometry gives a size, a negative offset counted from the
+// right or bottom edge; USSize and USPosition for what --geometry gave.
+XSizeHints OwnWindowPlace(const WindowGeometry& geometry, int screenWidth, int screenHeight)
+{
+    XSizeHints place{};
+    place.width = OwnWindowWidth;
+    place.height = OwnWindowHeight;
+    if (geometry.given & WidthValue)
+        place.width = static_cast<int>(geometry.width);
+    if (geometry.given & HeightValue)
+        place.height = static_cast<int>(geometry.height);
+    if (geometry.given & (WidthValue | HeightValue))
+        place.flags |= USSize;
+    if (geometry.given & XValue)
+        place.x = geometry.given & XNegative ? screenWidth - place.width + geometry.x : geometry.x;
+    if (geometry.given & YValue)
+        place.y = geometry.given & YNegative ? screenHeight - place.height + geometry.y : geometry.y;
+    if (geometry.given & (XValue | YValue))
+        place.flags |= USPosition;
+    return place;
+}
+
 bool OpenSurface(Display* display, const HackOptions& options, GlxSurface* surface, std::string* error)
 {
     Window window = options.windowId;
     switch (options.target) {
     case DrawTarget::OwnWindow:
-        return OpenOwnWindow(display, OwnWindowWidth, OwnWindowHeight, surface, error);
+        return OpenOwnWindowAt(display,
+                               OwnWindowPlace(options.geometry, DisplayWidth(display, DefaultScreen(display)),
+                                              DisplayHeight(display, DefaultScreen(display))),
+                               surface, error);
     case DrawTarget::RootWindow:
         if (!RootTarget(display, &window, error))
             return false;

@@ -2,10 +2,14 @@
 // and a parser that walks it. Defaults and ranges come from the settings table alone.
 #include "hack/options.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -27,7 +31,7 @@ const SettingOption SettingOptions[SettingCount] = {
     {"rotate", &SaverSettingsRecord::Rotation, nullptr, "let the watch turn"},
     {"rotation", &SaverSettingsRecord::Rotationsart, RotationChoices, "how it turns"},
     {"speed", &SaverSettingsRecord::Speed, nullptr, "speed of the turning and the drift"},
-    {"brightness", &SaverSettingsRecord::Helligkeit, nullptr, "brightness of the light, in percent"},
+    {"brightness", &SaverSettingsRecord::Helligkeit, nullptr, "the light's brightness in percent"},
 };
 
 const SettingDescriptor& DescriptorOf(const SettingOption& option)
@@ -43,17 +47,60 @@ const SettingOption* FindOption(const std::string& name)
     return nullptr;
 }
 
-// A whole number that fits 32 bits, with nothing before or after it.
-bool ParseInt32(const char* text, int32_t* value)
+enum class NumberRead { Read, Malformed, BeyondInt32 };
+
+// A whole number with nothing before or after it, that fits 32 bits.
+NumberRead ParseInt32(const char* text, int32_t* value)
 {
     if (!(*text == '-' || *text == '+' || (*text >= '0' && *text <= '9')))
-        return false;
+        return NumberRead::Malformed;
     errno = 0;
     char* end = nullptr;
     const long long number = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || number < INT32_MIN || number > INT32_MAX)
-        return false;
+    if (end == text || *end != '\0')
+        return NumberRead::Malformed;
+    if (errno == ERANGE || number < INT32_MIN || number > INT32_MAX)
+        return NumberRead::BeyondInt32;
     *value = static_cast<int32_t>(number);
+    return NumberRead::Read;
+}
+
+// The message for a value that is no number, or one too large to be clamped into its range.
+std::string NumberProblem(const std::string& flag, const char* value, NumberRead read, const std::string& what,
+                          int32_t minimum, int32_t maximum)
+{
+    if (read == NumberRead::BeyondInt32)
+        return flag + " " + value + " is out of range (" + std::to_string(minimum) + " to " + std::to_string(maximum) +
+               ")";
+    return flag + " takes " + what + ", not " + Quoted(value);
+}
+
+// The largest size and offset the X protocol carries (16 bits, offsets signed).
+constexpr int GeometryLimit = 32767;
+
+// --geometry's value as XParseGeometry reads it; false with the problem in *error.
+bool ParseGeometry(const char* value, WindowGeometry* geometry, std::string* error)
+{
+    // XParseGeometry's numbers overflow silently: more than five digits is out of range anyway.
+    size_t digits = 0;
+    for (const char* c = value; *c; ++c)
+        digits = (*c >= '0' && *c <= '9') ? digits + 1 : 0;
+    WindowGeometry read{};
+    read.given = XParseGeometry(value, &read.x, &read.y, &read.width, &read.height);
+    if (read.given == NoValue) {
+        *error = "--geometry takes WIDTHxHEIGHT+X+Y (X11 geometry), not " + Quoted(value);
+        return false;
+    }
+    const auto sizeFits = [](int given, int flag, unsigned int size) {
+        return (given & flag) == 0 || (size >= 1 && size <= GeometryLimit);
+    };
+    if (digits > 5 || !sizeFits(read.given, WidthValue, read.width) ||
+        !sizeFits(read.given, HeightValue, read.height) || read.x < -GeometryLimit || read.x > GeometryLimit ||
+        read.y < -GeometryLimit || read.y > GeometryLimit) {
+        *error = std::string("--geometry ") + value + " is out of range (sizes 1 to 32767, offsets up to 32767)";
+        return false;
+    }
+    *geometry = read;
     return true;
 }
 
@@ -86,8 +133,9 @@ bool ApplyValue(const SettingOption& option, const char* value, SaverSettingsRec
         return false;
     }
     int32_t number = 0;
-    if (!ParseInt32(value, &number)) {
-        *error = flag + " takes a whole number, not " + Quoted(value);
+    const NumberRead read = ParseInt32(value, &number);
+    if (read != NumberRead::Read) {
+        *error = NumberProblem(flag, value, read, "a whole number", setting.minimum, setting.maximum);
         return false;
     }
     settings->*option.field = Clamp(number, setting.minimum, setting.maximum);
@@ -146,12 +194,12 @@ bool ParseWindowId(const char* text, unsigned long* id)
 
 bool ParseHackOptions(int argc, const char* const* argv, HackOptions* options, std::string* error)
 {
-    *options = {DrawTarget::OwnWindow, 0, DefaultDelayMicroseconds, false, DefaultSettings(), {}, false};
+    *options = {DrawTarget::OwnWindow, 0, DefaultDelayMicroseconds, false, DefaultSettings(), {}, false, {}};
     for (int i = 1; i < argc; ++i) {
         const std::string name = OptionName(argv[i]);
         const SettingOption* option = FindOption(name);
         const SettingOption* negated = name.compare(0, 3, "no-") == 0 ? FindOption(name.substr(3)) : nullptr;
-        const bool takesValue = name == "window-id" || name == "delay" || name == "display" ||
+        const bool takesValue = name == "window-id" || name == "delay" || name == "display" || name == "geometry" ||
                                 (option && DescriptorOf(*option).kind != SettingKind::Flag);
         if (takesValue && i + 1 >= argc) {
             *error = "--" + name + " needs a value";
@@ -170,13 +218,17 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions* options, s
             }
         } else if (name == "delay") {
             int32_t delay = 0;
-            if (!ParseInt32(value, &delay)) {
-                *error = "--delay takes a whole number of microseconds, not " + Quoted(value);
+            const NumberRead read = ParseInt32(value, &delay);
+            if (read != NumberRead::Read) {
+                *error = NumberProblem("--delay", value, read, "a whole number of microseconds", 0, INT32_MAX);
                 return false;
             }
             options->delayMicroseconds = delay < 0 ? 0 : delay;
         } else if (name == "display") {
             options->display = value;
+        } else if (name == "geometry") {
+            if (!ParseGeometry(value, &options->geometry, error))
+                return false;
         } else if (name == "fps" || name == "no-fps") {
             options->showFps = name == "fps";
         } else if (name == "help") {
@@ -196,40 +248,73 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions* options, s
     return true;
 }
 
-std::string UsageLine()
+namespace {
+
+// The usage's parts: "orvik-kv27", then one bracketed part per option or group of them.
+std::vector<std::string> UsageParts()
 {
-    std::string line = "usage: orvik-kv27 [--display NAME] [--window | --root | --window-id ID] [--delay USECS] "
-                       "[--fps] [--help]";
+    std::vector<std::string> parts = {"orvik-kv27",
+                                      "[--display NAME]",
+                                      "[--window | --root | --window-id ID]",
+                                      "[--geometry WxH+X+Y]",
+                                      "[--delay USECS]",
+                                      "[--fps]",
+                                      "[--help]"};
     for (const SettingOption& option : SettingOptions) {
         const SettingDescriptor& setting = DescriptorOf(option);
         switch (setting.kind) {
         case SettingKind::Flag:
-            line += std::string(" [--") + (setting.defaultValue == setting.maximum ? "no-" : "") + option.name + "]";
+            parts.push_back(std::string("[--") + (setting.defaultValue == setting.maximum ? "no-" : "") + option.name +
+                            "]");
             break;
         case SettingKind::Choice:
-            line += std::string(" [--") + option.name + " " + ChoiceList(option, "|") + "]";
+            parts.push_back(std::string("[--") + option.name + " " + ChoiceList(option, "|") + "]");
             break;
         case SettingKind::Range:
-            line += std::string(" [--") + option.name + " " + std::to_string(setting.minimum) + "-" +
-                    std::to_string(setting.maximum) + "]";
+            parts.push_back(std::string("[--") + option.name + " " + std::to_string(setting.minimum) + "-" +
+                            std::to_string(setting.maximum) + "]");
             break;
         }
     }
+    return parts;
+}
+
+// --help's lines are at most this wide, for a terminal of 80 columns.
+constexpr size_t HelpWidth = 80;
+
+}  // namespace
+
+std::string UsageLine()
+{
+    std::string line = "usage:";
+    for (const std::string& part : UsageParts())
+        line += " " + part;
     return line;
 }
 
 std::string HelpText()
 {
-    std::string text = "ORVIK KV27: a chronograph wristwatch that keeps real time, as an XScreenSaver hack.\n\n" +
-                       UsageLine() +
-                       "\n\n"
-                       "  --display NAME      the X display to draw on, else the one DISPLAY names\n"
-                       "  --window            draw in a window of its own (the default); q or Escape ends it\n"
-                       "  --root              draw on XSCREENSAVER_WINDOW, or on the root window\n"
-                       "  --window-id ID      draw on an existing window\n"
-                       "  --delay USECS       pause after each frame, 0 or more (default 30000)\n"
-                       "  --[no-]fps          show the frame rate in the lower left corner (default off)\n"
-                       "  --help              show this text\n";
+    // The usage wrapped to the width, its later lines under the first option.
+    std::string text = "ORVIK KV27: a chronograph wristwatch that keeps real time, for XScreenSaver.\n\n";
+    const std::string indent(std::string("usage: orvik-kv27 ").size(), ' ');
+    std::string line = "usage:";
+    for (const std::string& part : UsageParts()) {
+        if (line.size() + 1 + part.size() > HelpWidth) {
+            text += line + "\n";
+            line = indent.substr(1);
+        }
+        line += " " + part;
+    }
+    text += line + "\n\n"
+                   "  --display NAME      the X display to draw on, else the one DISPLAY names\n"
+                   "  --window            draw in a window of its own, q or Escape ends it (default)\n"
+                   "  --geometry WxH+X+Y  that window's size and place (default 800x600); a negative\n"
+                   "                      X or Y counts from the right or bottom edge of the screen\n"
+                   "  --root              draw on XSCREENSAVER_WINDOW, or on the root window\n"
+                   "  --window-id ID      draw on an existing window\n"
+                   "  --delay USECS       pause after each frame, 0 or more (default 30000)\n"
+                   "  --[no-]fps          show the frame rate in the lower left corner (default off)\n"
+                   "  --help              show this text\n";
     for (const SettingOption& option : SettingOptions) {
         const SettingDescriptor& setting = DescriptorOf(option);
         std::string left = std::string("--") + option.name;

@@ -205,7 +205,8 @@ std::vector<std::string> WithValue(const std::string& name, const std::string& h
     const std::map<std::string, std::string> examples = {{"N", "42"},
                                                          {"ID", "0x2a00003"},
                                                          {"USECS", "1000"},
-                                                         {"NAME", ":3"}};
+                                                         {"NAME", ":3"},
+                                                         {"WxH+X+Y", "640x480-0+20"}};
     if (examples.count(value))
         return {name, examples.at(value)};
     if (value.find('|') != std::string::npos)
@@ -216,7 +217,10 @@ std::vector<std::string> WithValue(const std::string& name, const std::string& h
 bool SameOptions(const HackOptions& a, const HackOptions& b)
 {
     return a.target == b.target && a.windowId == b.windowId && a.delayMicroseconds == b.delayMicroseconds &&
-           a.help == b.help && SameSettings(a.settings, b.settings) && a.display == b.display && a.showFps == b.showFps;
+           a.help == b.help && SameSettings(a.settings, b.settings) && a.display == b.display &&
+           a.showFps == b.showFps && a.geometry.given == b.geometry.given && a.geometry.x == b.geometry.x &&
+           a.geometry.y == b.geometry.y && a.geometry.width == b.geometry.width &&
+           a.geometry.height == b.geometry.height;
 }
 
 // XScreenSaver and its older hacks write options with one dash: each option --help lists
@@ -265,6 +269,49 @@ TEST(HackOptions, BadInputIsRefusedWithTheReason)
         EXPECT_FALSE(ok);
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The message says what is wrong: a number too large to clamp is out of range, with the
+// range; a value of the wrong form is shown with the form wanted.
+TEST(HackOptions, BadValuesAreNamedWithWhatIsWrong)
+{
+    struct MessageCase {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const MessageCase cases[] = {
+        {{"--speed", "3000000000"}, "--speed 3000000000 is out of range (10 to 100)"},
+        {{"--speed", "99999999999999999999"}, "--speed 99999999999999999999 is out of range (10 to 100)"},
+        {{"--brightness", "-2147483649"}, "--brightness -2147483649 is out of range (10 to 190)"},
+        {{"--delay", "3000000000"}, "--delay 3000000000 is out of range (0 to 2147483647)"},
+        {{"--speed", "3e9"}, "--speed takes a whole number, not \"3e9\""},
+        {{"--delay", "soon"}, "--delay takes a whole number of microseconds, not \"soon\""},
+        {{"--geometry", "big"}, "--geometry takes WIDTHxHEIGHT+X+Y (X11 geometry), not \"big\""},
+        {{"--geometry", "640x480junk"}, "--geometry takes WIDTHxHEIGHT+X+Y (X11 geometry), not \"640x480junk\""},
+        {{"--geometry", ""}, "--geometry takes WIDTHxHEIGHT+X+Y (X11 geometry), not \"\""},
+        {{"--geometry", "0x480"}, "--geometry 0x480 is out of range (sizes 1 to 32767, offsets up to 32767)"},
+        {{"--geometry", "640x40000"}, "--geometry 640x40000 is out of range"},
+        {{"--geometry", "640x480+40000+0"}, "--geometry 640x480+40000+0 is out of range"},
+        {{"--geometry", "+0-4294967297"}, "--geometry +0-4294967297 is out of range"},
+        {{"-geometry"}, "--geometry needs a value"},
+    };
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        bool ok = true;
+        std::string error;
+        Parse(c.args, &ok, &error);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}
+
+TEST(HackProgram, HelpFitsEightyColumns)
+{
+    std::istringstream lines(HelpText());
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_GE(count, 25);
 }
 
 // What the user sees when XScreenSaver shows a hack's complaint: one line, then exit 1.
@@ -316,8 +363,8 @@ TEST(HackProgram, HelpListsEveryOptionAndExitsZero)
     EXPECT_EQ(EndHack(&process), "");
     const std::string help = HelpText();
     for (const char* option :
-         {"--display", "--root", "--window-id", "--window", "--delay", "--[no-]fps", "stopwatch", "case-back-texture",
-          "crown", "drift", "rotate", "--rotation tumble|vertical", "--speed", "--brightness"})
+         {"--display", "--root", "--window-id", "--window", "--geometry", "--delay", "--[no-]fps", "stopwatch",
+          "case-back-texture", "crown", "drift", "rotate", "--rotation tumble|vertical", "--speed", "--brightness"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

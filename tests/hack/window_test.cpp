@@ -19,6 +19,9 @@
 #include "support/hack_process.h"
 #include "support/x_test_window.h"
 
+// After gtest (by way of x_test_window.h): Xlib's macros would break its templates.
+#include <X11/Xutil.h>
+
 namespace {
 
 constexpr const char* FakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
@@ -114,7 +117,7 @@ TEST_F(HackWindow, GivenAWindowThatDoesNotExistSaysSoAndExitsOne)
     window = 0;
     std::string errors;
     EXPECT_EQ(RunHack({"--window-id", HexWindowId(gone)}, &errors), 1);
-    EXPECT_EQ(errors, "orvik-kv27: no such window\n");
+    EXPECT_EQ(errors, "orvik-kv27: no such window " + HexWindowId(gone) + "\n");
 }
 
 // A window that cannot be drawn on is still the hack's until it goes: one line, then the hack
@@ -493,6 +496,51 @@ TEST_F(HackWindow, OwnWindowFollowsAResizeAndClosesOnTheDeleteRequest)
     XSendEvent(display, own, False, NoEventMask, &request);
     XSync(display, False);
     ExpectQuietExit();
+}
+
+// -geometry (and --geometry) as X programs read it: the own window takes the size and place,
+// a negative offset counted from the right or bottom edge of the 1280 x 1024 screen, and the
+// window manager is told the user asked for them.
+TEST_F(HackWindow, GeometryGivesTheOwnWindowsSizeAndPlace)
+{
+    struct GeometryCase {
+        const char* option;
+        const char* geometry;
+        int x, y, width, height;
+        long hints;  // USPosition, USSize
+    };
+    const GeometryCase cases[] = {
+        {"-geometry", "320x200+10+20", 10, 20, 320, 200, USPosition | USSize},
+        {"--geometry", "320x200-0-0", 960, 824, 320, 200, USPosition | USSize},
+        {"-geometry", "300x250-15+40", 965, 40, 300, 250, USPosition | USSize},
+        {"-geometry", "+30-50", 30, 374, 800, 600, USPosition},
+        {"-geometry", "=250x180", 0, 0, 250, 180, USSize},
+    };
+    for (const GeometryCase& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.geometry);
+        hack = StartHack({c.option, c.geometry, "--no-rotate"});
+        Window own = 0;
+        for (int i = 0; i < 100 && !own; ++i, usleep(100000))
+            own = FindWindowNamed(display, "ORVIK KV27");
+        ASSERT_NE(own, 0u) << "no window named ORVIK KV27";
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        ASSERT_TRUE(XGetGeometry(display, own, &root, &x, &y, &width, &height, &border, &depth));
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(width, static_cast<unsigned>(c.width));
+        EXPECT_EQ(height, static_cast<unsigned>(c.height));
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(display, own, &hints, &supplied));
+        EXPECT_EQ(hints.flags & (USPosition | USSize), c.hints);
+        const Silhouette drawn = FindSilhouette(WaitForSteadyFrame(display, own, c.width, c.height, FrameLimit));
+        EXPECT_NEAR(drawn.centreX, c.width / 2, 4) << "drawn to the window's size";
+        EXPECT_NEAR(drawn.centreY, c.height / 2, 4);
+        kill(hack.pid, SIGTERM);
+        ExpectQuietExit();
+    }
 }
 
 }  // namespace
