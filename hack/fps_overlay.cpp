@@ -1,49 +1,79 @@
-// The frame-rate text: glXUseXFont turns an X font into one bitmap display list per
-// character, drawn at a raster position in window pixels over the finished frame.
+// The frame-rate text: a 5 x 7 bitmap font of the characters the text uses, each lit cell
+// drawn as a quad in window pixels over the finished frame, the cells scaled with the
+// window's height.
 #include "hack/fps_overlay.h"
-
-#include <GL/glx.h>
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
+#include "renderer/gl_api.h"
+
 namespace {
 
-constexpr int FirstCharacter = ' ';
-constexpr int CharacterCount = '~' - ' ' + 1;
-constexpr int Margin = 10;     // pixels from the window's left and bottom edges
-constexpr int BoxPadding = 2;  // black around the text
 constexpr uint64_t CountMilliseconds = 1000;
+constexpr int GlyphColumns = 5, GlyphRows = 7;
+constexpr int Advance = GlyphColumns + 1;  // cells from one character to the next
 
-// A larger bold font where the server has it; "fixed" every server has built in. Both are
-// of one width for every character.
-const char* const FontNames[] = {"-*-courier-bold-r-normal-*-*-180-*-*-m-*-iso8859-1", "fixed"};
+struct Glyph {
+    char character;
+    uint8_t rows[GlyphRows];  // top row first; bit 4 is the leftmost column
+};
+
+// What "FPS: 29.9" and "FPS: -" need; the blank space and anything else are left empty.
+const Glyph Glyphs[] = {
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}}, {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
+};
+
+const Glyph* FindGlyph(char character)
+{
+    for (const Glyph& glyph : Glyphs)
+        if (glyph.character == character)
+            return &glyph;
+    return nullptr;
+}
+
+// The glyph's lit cells with its lower left corner at (x, y), cell pixels each: one quad
+// for each run of lit cells in a row. Inside glBegin(GL_QUADS).
+void DrawGlyph(const Glyph& glyph, int x, int y, int cell)
+{
+    for (int row = 0; row < GlyphRows; ++row) {
+        const int bottom = y + (GlyphRows - 1 - row) * cell;
+        const auto lit = [&](int c) { return c < GlyphColumns && (glyph.rows[row] >> (GlyphColumns - 1 - c)) & 1; };
+        for (int column = 0; column < GlyphColumns;) {
+            if (!lit(column)) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (lit(end))
+                ++end;
+            glVertex2i(x + column * cell, bottom);
+            glVertex2i(x + end * cell, bottom);
+            glVertex2i(x + end * cell, bottom + cell);
+            glVertex2i(x + column * cell, bottom + cell);
+            column = end;
+        }
+    }
+}
 
 }  // namespace
 
-bool OpenFpsOverlay(Display* display, uint64_t now, FpsOverlay* overlay)
+void StartFpsCount(FpsOverlay* overlay, uint64_t now)
 {
-    *overlay = {0, 0, 0, 0, now, 0, "FPS: -"};
-    XFontStruct* font = nullptr;
-    for (const char* name : FontNames)
-        if ((font = XLoadQueryFont(display, name)) != nullptr)
-            break;
-    if (!font)
-        return false;
-    overlay->lists = glGenLists(CharacterCount);
-    if (overlay->lists != 0)
-        glXUseXFont(font->fid, FirstCharacter, CharacterCount, static_cast<int>(overlay->lists));
-    overlay->ascent = font->ascent;
-    overlay->descent = font->descent;
-    overlay->widest = font->max_bounds.width;
-    XFreeFont(display, font);  // the lists keep their own copies of the glyphs
-    return overlay->lists != 0;
+    *overlay = {now, 0, "FPS: -"};
 }
 
-bool FpsTextDue(const FpsOverlay& overlay, uint64_t now)
+bool FpsTextDue(const FpsOverlay& overlay, uint64_t now, bool frameDue)
 {
-    return now - overlay.countSince >= CountMilliseconds;
+    return now - overlay.countSince >= (frameDue ? CountMilliseconds : 2 * CountMilliseconds);
 }
 
 void UpdateFpsText(FpsOverlay* overlay, uint64_t now)
@@ -60,10 +90,17 @@ void CountFpsFrame(FpsOverlay* overlay)
     ++overlay->framesCounted;
 }
 
+int FpsCellSize(int windowHeight)
+{
+    const int cell = (windowHeight * 3 + 540) / 1080;
+    return cell < 1 ? 1 : cell;
+}
+
 void DrawFpsOverlay(const FpsOverlay& overlay, int width, int height)
 {
-    if (overlay.lists == 0)
-        return;
+    const int cell = FpsCellSize(height);
+    const int margin = 6 + 4 * cell;  // from the window's left and bottom edges
+    const int padding = cell;         // black around the text
     const int length = static_cast<int>(std::strlen(overlay.text));
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_PROJECTION);
@@ -75,31 +112,24 @@ void DrawFpsOverlay(const FpsOverlay& overlay, int width, int height)
     glLoadIdentity();
     glViewport(0, 0, width, height);
     for (const GLenum capability : {GL_LIGHTING, GL_DEPTH_TEST, GL_TEXTURE_2D, GL_BLEND, GL_ALPHA_TEST, GL_FOG,
-                                    GL_CULL_FACE, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP})
+                                    GL_CULL_FACE, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP, GL_POLYGON_SMOOTH})
         glDisable(capability);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     // A black box of its own: the frame may leave the corner as it was the frame before.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(Margin - BoxPadding, Margin - BoxPadding, length * overlay.widest + 2 * BoxPadding,
-              overlay.ascent + overlay.descent + 2 * BoxPadding);
+    glScissor(margin - padding, margin - padding, (length * Advance - 1) * cell + 2 * padding,
+              GlyphRows * cell + 2 * padding);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glColor3f(1, 1, 1);
-    // Each character at a place of its own: Mesa's list for the blank space does not move
-    // the raster position.
-    for (int i = 0; i < length; ++i) {
-        glRasterPos2i(Margin + i * overlay.widest, Margin + overlay.descent);  // on the base line
-        glCallList(overlay.lists + static_cast<unsigned char>(overlay.text[i]) - FirstCharacter);
-    }
+    glBegin(GL_QUADS);
+    for (int i = 0; i < length; ++i)
+        if (const Glyph* glyph = FindGlyph(overlay.text[i]))
+            DrawGlyph(*glyph, margin + i * Advance * cell, margin, cell);
+    glEnd();
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glPopAttrib();
-}
-
-void CloseFpsOverlay(FpsOverlay* overlay)
-{
-    if (overlay->lists != 0)
-        glDeleteLists(overlay->lists, CharacterCount);
-    overlay->lists = 0;
 }

@@ -196,8 +196,7 @@ void RunFrames(GlxSurface* surface, const HackOptions& options)
     ResetStopwatch(MonotonicMilliseconds());
     SetupScene(surface->width, surface->height);
     FpsOverlay fps{};
-    if (options.showFps)
-        OpenFpsOverlay(surface->display, MonotonicMilliseconds(), &fps);
+    StartFpsCount(&fps, MonotonicMilliseconds());
     // The frame rate's corner lies outside the watch's box: with it shown, frames are whole.
     if (options.showFps)
         KeepSurfacePixels(false);
@@ -209,11 +208,13 @@ void RunFrames(GlxSurface* surface, const HackOptions& options)
         RefreshLocalTime();
         if (SaverSettings.Stopuhr != 0)
             AdvanceStopwatch(MonotonicMilliseconds());
-        // The frame rate, when shown, is due for a new figure once a second, still watch or not.
-        const bool newRate = options.showFps && FpsTextDue(fps, MonotonicMilliseconds());
+        const bool watchDue = FrameDue(lastDrawn, changes);
+        // The frame rate, when shown, takes a new figure with the watch's own frames, so that a
+        // still watch is not drawn twice a second for it.
+        const bool newRate = options.showFps && FpsTextDue(fps, MonotonicMilliseconds(), watchDue);
         if (newRate)
             UpdateFpsText(&fps, MonotonicMilliseconds());
-        const bool due = FrameDue(lastDrawn, changes) || newRate;
+        const bool due = watchDue || newRate;
         if (due) {
             DrawFrame();
             if (options.showFps)
@@ -227,7 +228,6 @@ void RunFrames(GlxSurface* surface, const HackOptions& options)
                                           : std::max(options.delayMicroseconds, IdleWaitMicroseconds));
     }
     if (!SurfaceLost(*surface)) {
-        CloseFpsOverlay(&fps);
         ReleaseSceneTextures();
         ReleasePartLists();
     }

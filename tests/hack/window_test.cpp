@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -303,7 +304,7 @@ TEST_F(HackWindow, FpsWritesTheFrameRateInTheLowerLeftCorner)
     hack = StartHack({"--window-id", HexWindowId(window), "--no-rotate", "--fps"});
     WaitForSteadyFrame(display, window, Size, Size, FrameLimit);
     const Picture dash = GrabPicture(display, window, 0, Size - CornerHeight, CornerWidth, CornerHeight);
-    usleep(1500000);
+    usleep(2500000);  // the rate comes with the first tick of the hands after a second
     const Picture counted = GrabPicture(display, window, 0, 0, Size, Size);
     SaveSnapshot(counted, "hack_fps");
     const Picture rate = GrabPicture(display, window, 0, Size - CornerHeight, CornerWidth, CornerHeight);
@@ -318,6 +319,44 @@ TEST_F(HackWindow, FpsWritesTheFrameRateInTheLowerLeftCorner)
     hack = StartHack({"--window-id", HexWindowId(window), "--no-rotate", "--fps", "--no-fps"});
     WaitForSteadyFrame(display, window, Size, Size, FrameLimit);
     EXPECT_EQ(BrightPixels(GrabPicture(display, window, 0, Size - CornerHeight, CornerWidth, CornerHeight)), 0);
+}
+
+// The rows of the picture's lower left corner (a third of its width, an eighth of its height)
+// that hold nearly white pixels: from the lowest to the highest, 0 when there are none.
+int BrightRowsInCorner(const Picture& picture)
+{
+    int lowest = -1, highest = -1;
+    for (int y = 0; y < picture.height / 8; ++y)
+        for (int x = 0; x < picture.width / 3; ++x)
+            if (Brightness(picture, x, y) > 600) {
+                lowest = lowest < 0 ? y : lowest;
+                highest = y;
+            }
+    return lowest < 0 ? 0 : highest - lowest + 1;
+}
+
+// The frame rate is drawn in a font of the hack's own that grows with the window: readable
+// on a server with only the 6 x 13 "fixed" font (as this Xvfb), at least 16 pixels tall at
+// 1080 lines and in proportion to the height above 7 pixels.
+TEST_F(HackWindow, FpsTextGrowsWithTheWindow)
+{
+    int previous = 0;
+    for (const int size : {300, 700, 1020}) {
+        SCOPED_TRACE(size);
+        MakeWindow(0, 0, size, size);
+        hack = StartHack({"--window-id", HexWindowId(window), "--no-rotate", "--fps"});
+        const Picture shown = WaitForSteadyFrame(display, window, size, size, FrameLimit);
+        SaveSnapshot(shown, "hack_fps_" + std::to_string(size));
+        const int tall = BrightRowsInCorner(shown);
+        EXPECT_GE(tall, std::max(7, 16 * size / 1080));
+        EXPECT_LE(tall, size / 30) << "a corner's text, not a headline";
+        EXPECT_GT(tall, previous);
+        previous = tall;
+        kill(hack.pid, SIGTERM);
+        ExpectQuietExit();
+        XDestroyWindow(display, window);
+        window = 0;
+    }
 }
 
 // ---- When it draws ------------------------------------------------------------------------
@@ -370,7 +409,8 @@ TEST_F(HackWindow, StillWatchAtAFrozenTimeIsDrawnOnlyWhenItsWindowNeedsIt)
 }
 
 // At real time: a still watch about once a second, with its stopwatch running about six times
-// (a tick every 166 ms), a turning watch at every delay, many times more.
+// (a tick every 166 ms), a turning watch at every delay, many times more; a still watch that
+// shows the frame rate no more often than one that does not.
 TEST_F(HackWindow, FramesASecondStillWithTheStopwatchAndTurning)
 {
     constexpr int Size = 160;
@@ -384,6 +424,8 @@ TEST_F(HackWindow, FramesASecondStillWithTheStopwatchAndTurning)
         {"still", {"--no-rotate"}, 1, 3},
         {"still, stopwatch running", {"--no-rotate", "--stopwatch"}, 5, 16},
         {"turning", {}, 0, 0},
+        // The rate's figure changes with the hands: no frames of its own in between.
+        {"still, the frame rate shown", {"--no-rotate", "--fps"}, 1, 3},
     };
     MakeWindow(0, 0, Size, Size);
     const std::string counted = "/tmp/kv27-swaps-rate-" + std::to_string(getpid());
@@ -392,6 +434,7 @@ TEST_F(HackWindow, FramesASecondStillWithTheStopwatchAndTurning)
         SCOPED_TRACE(c.what);
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), {"--window-id", HexWindowId(window)});
+        std::remove(counted.c_str());  // the count of the case before must not pass for a first frame
         hack = StartHack(args, CountingSwaps(counted));
         for (int waited = 0; SwapCount(counted) == 0 && waited < FrameLimit * 1000; waited += 50)
             usleep(50000);
@@ -405,7 +448,7 @@ TEST_F(HackWindow, FramesASecondStillWithTheStopwatchAndTurning)
         } else {
             EXPECT_GT(frames, 2 * stopwatchFrames) << "turning: a frame at every delay";
         }
-        if (c.args.size() == 2)
+        if (c.args == std::vector<std::string>{"--no-rotate", "--stopwatch"})
             stopwatchFrames = frames;
         kill(hack.pid, SIGTERM);
         ExpectQuietExit();
