@@ -4,11 +4,13 @@
 #   orvik-kv27-<version>.zip        the saver and a short readme, to use as they are.
 # Both take their version from project(... VERSION ...).
 
-# What both packages hold: the saver as built (no stripping: it stays byte-identical) and the readme.
+# What both packages hold: the saver as built (no stripping: it stays byte-identical), the
+# readme and the licence, both with Windows line ends.
 configure_file(${PROJECT_SOURCE_DIR}/resources/README.txt.in ${CMAKE_BINARY_DIR}/generated/README.txt
     @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/generated/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 install(TARGETS orvik-kv27 RUNTIME DESTINATION .)
-install(FILES ${CMAKE_BINARY_DIR}/generated/README.txt DESTINATION .)
+install(FILES ${CMAKE_BINARY_DIR}/generated/README.txt ${CMAKE_BINARY_DIR}/generated/LICENSE.txt DESTINATION .)
 
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_NAME orvik-kv27)

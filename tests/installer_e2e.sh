@@ -11,7 +11,7 @@
 # settings; a copy that will not end
 # keeps the file in use, and then install and uninstall stop with exit code 2 and change
 # nothing; a stale or foreign entry naming another folder neither redirects the install nor
-# loses that folder's files; the ZIPs hold the saver and its readme only. An installer's exit
+# loses that folder's files; the ZIPs hold the saver, its readme and the licence only. An installer's exit
 # code alone is not trusted: the checks look at what it did (a crashed installer under Wine
 # returns 0 all the same).
 # Usage: installer_e2e.sh ORVIK-KV27.SCR (ctest passes the built saver, KV27_SOURCE_DIR and
@@ -259,7 +259,7 @@ check_installed() {
         cmp -s "$built" "$(unix_path "${icon%,0}")"
     e2e_check "$version: no entry in the 32-bit registry view" \
         test -z "$(e2e_reg_query "$UninstallKey" DisplayName /reg:32)"
-    e2e_expect_eq "$version: the program folder holds" "README.txt uninstall.exe" \
+    e2e_expect_eq "$version: the program folder holds" "LICENSE.txt README.txt uninstall.exe" \
         "$(ls "$(unix_path "$install_dir")" | sort | tr '\n' ' ' | sed 's/ $//')"
     e2e_expect_eq "$version: Start-menu entries" "" \
         "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -iname '*orvik*' 2>/dev/null)"
@@ -304,14 +304,16 @@ run_installed_saver() {
     fi
 }
 
-# check_zip ZIP SAVER VERSION: the saver byte for byte and the readme of that version, nothing else.
+# check_zip ZIP SAVER VERSION: the saver byte for byte, the readme of that version and the
+# licence with Windows line ends, nothing else.
 check_zip() {
     local zip=$1 built=$2 version=$3 dir="$E2E_WORK/unzipped-$3"
-    e2e_expect_eq "$version: the ZIP holds" "README.txt orvik-kv27.scr" \
+    e2e_expect_eq "$version: the ZIP holds" "LICENSE.txt README.txt orvik-kv27.scr" \
         "$(unzip -Z1 "$zip" 2>/dev/null | sort | tr '\n' ' ' | sed 's/ $//')"
     mkdir -p "$dir" && unzip -q -o "$zip" -d "$dir"
     e2e_check "$version: the ZIP's saver is the built one" cmp -s "$built" "$dir/orvik-kv27.scr"
     e2e_check "$version: the ZIP's readme names the version" grep -q "ORVIK KV27 $version" "$dir/README.txt"
+    e2e_check "$version: the ZIP's licence is the project's" cmp -s <(sed 's/$/\r/' "$KV27_SOURCE_DIR/LICENSE") "$dir/LICENSE.txt"
 }
 
 # The packages of the build under test, named after its project() line.

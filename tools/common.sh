@@ -9,10 +9,11 @@ KV27_PACKAGES=(cmake make nsis unzip g++-mingw-w64-x86-64-posix gcc-mingw-w64-x8
                libxcomposite1 libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxfixes3
                libxxf86vm1 libxext6
                # the native XScreenSaver hack: its build, the daemon its tests run it under,
-               # the faked clock and setpriv for running the daemon as nobody; its package's
-               # dependencies (dpkg-shlibdeps, and file for CPack), lintian, and man for its page
+               # the faked clock and setpriv for running the daemon as nobody; the Debian package
+               # built from debian/ (debhelper, dpkg-dev), lintian, the check of its desktop
+               # entry, and man for its page
                g++ libgl-dev libglu1-mesa-dev libx11-dev xscreensaver xscreensaver-gl libfaketime
-               util-linux dpkg-dev file lintian man-db
+               util-linux dpkg-dev debhelper lintian desktop-file-utils man-db
                # the zones the time-zone test changes to
                tzdata
                # the format check of the C++ sources
