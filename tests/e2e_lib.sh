@@ -192,6 +192,37 @@ e2e_centre_shot() {
     import -window root -crop "${1}x${1}+$(((width - $1) / 2))+$(((height - $1) / 2))" +repage "$2" 2>/dev/null
 }
 
+# e2e_watch_box NAME: the watch's bounding box on the screen as "WIDTH HEIGHT LEFT TOP", or
+# "0 0 0 0" when the screen is black; the screenshot is kept as NAME.png in the scratch folder.
+e2e_watch_box() {
+    local shot=$E2E_WORK/$1.png
+    import -window root "$shot" 2>/dev/null
+    convert "$shot" -bordercolor black -border 1 -fuzz 3% -trim -format '%w %h %X %Y' info: 2>/dev/null |
+        awk '{ if ($1 <= 1) print "0 0 0 0"; else print $1, $2, $3 - 1, $4 - 1 }' | tr -d '+'
+}
+
+# e2e_looks_like_watch WIDTH HEIGHT LEFT TOP: true when the box is a round watch, centred on a
+# 1280x1024 screen, as tall as the scene makes it on 1024 rows.
+e2e_looks_like_watch() {
+    local width=$1 height=$2 left=$3 top=$4
+    ((height > 300 && height < 500 && width - height < 12 && height - width < 12)) &&
+        ((left + width / 2 > 630 && left + width / 2 < 650 && top + height / 2 > 502 && top + height / 2 < 522))
+}
+
+# e2e_check_watch_shows NAME: waits up to 10 s for the watch on the screen (the last
+# screenshot kept as NAME.png); fails the check "the screen shows the watch" if it never shows.
+e2e_check_watch_shows() {
+    local box="0 0 0 0" i
+    for ((i = 0; i < 50; i++)); do
+        box=$(e2e_watch_box "$1")
+        # shellcheck disable=SC2086
+        e2e_looks_like_watch $box && break
+        sleep 0.2
+    done
+    # shellcheck disable=SC2086
+    e2e_check "the screen shows the watch ($box)" e2e_looks_like_watch $box
+}
+
 # e2e_brightest FILE: prints the brightest grey level (0 to 1) in the picture.
 e2e_brightest() { convert "$1" -colorspace Gray -format '%[fx:maxima]' info: 2>/dev/null; }
 

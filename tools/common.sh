@@ -16,6 +16,8 @@ KV27_PACKAGES=(cmake make nsis unzip g++-mingw-w64-x86-64-posix gcc-mingw-w64-x8
                util-linux dpkg-dev debhelper lintian desktop-file-utils man-db
                # the zones the time-zone test changes to
                tzdata
+               # MATE's screen saver, its session bus and settings, for the hack's test under it
+               mate-screensaver dbus-daemon libglib2.0-bin procps
                # the format check of the C++ sources
                clang-format)
 

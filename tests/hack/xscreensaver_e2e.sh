@@ -37,21 +37,6 @@ programs: GL: "ORVIK KV27" $E2E_WORK/orvik-kv27 --root --no-rotate \n
 SETTINGS
 chown -R nobody:nogroup "$home"
 
-# The watch's bounding box on the screen as "WIDTH HEIGHT LEFT TOP", or "0 0 0 0" when black.
-watch_box() {
-    local shot=$E2E_WORK/$1.png
-    import -window root "$shot" 2>/dev/null
-    convert "$shot" -bordercolor black -border 1 -fuzz 3% -trim -format '%w %h %X %Y' info: 2>/dev/null |
-        awk '{ if ($1 <= 1) print "0 0 0 0"; else print $1, $2, $3 - 1, $4 - 1 }' | tr -d '+'
-}
-
-# True when the box is a round watch, centred, as tall as the scene makes it on 1024 rows.
-looks_like_watch() {
-    local width=$1 height=$2 left=$3 top=$4
-    ((height > 300 && height < 500 && width - height < 12 && height - width < 12)) &&
-        ((left + width / 2 > 630 && left + width / 2 < 650 && top + height / 2 > 502 && top + height / 2 < 522))
-}
-
 daemon_answers() { xscreensaver-command -version >/dev/null 2>&1; }
 
 e2e_start daemon "$E2E_WORK/daemon.out" setpriv --reuid=nobody --regid=nogroup --clear-groups \
@@ -63,7 +48,7 @@ for ((i = 0; i < StartLimit * 10; i++)); do
 done
 e2e_check "the daemon answers" daemon_answers
 
-read -r width height left top <<<"$(watch_box before)"
+read -r width height left top <<<"$(e2e_watch_box before)"
 e2e_expect_eq "no watch before activation" "0 0" "$width $height"
 
 xscreensaver-command -activate >/dev/null 2>&1
@@ -71,22 +56,14 @@ line=$(e2e_wait_line "$log" 'forked ".*orvik-kv27 --root.*" in pid [0-9]+ on win
 e2e_check "the daemon starts the hack on its window" test -n "$line"
 pid=$(sed -E 's/.* in pid ([0-9]+) on window.*/\1/' <<<"$line")
 if [ -n "$pid" ]; then
-    box="0 0 0 0"
-    for ((i = 0; i < 50; i++)); do
-        box=$(watch_box active)
-        # shellcheck disable=SC2086
-        looks_like_watch $box && break
-        sleep 0.2
-    done
-    # shellcheck disable=SC2086
-    e2e_check "the screen shows the watch ($box)" looks_like_watch $box
+    e2e_check_watch_shows active
     e2e_check "the hack keeps running" e2e_running "$pid"
 
     xscreensaver-command -deactivate >/dev/null 2>&1
     e2e_check "the daemon ends the hack" test -n "$(e2e_wait_line "$log" "killing pid $pid" "$StartLimit")"
     for ((i = 0; i < 50; i++)); do e2e_running "$pid" || break; sleep 0.1; done
     e2e_check "the hack is gone after -deactivate" bash -c "! kill -0 $pid 2>/dev/null"
-    read -r width height left top <<<"$(watch_box after)"
+    read -r width height left top <<<"$(e2e_watch_box after)"
     e2e_expect_eq "no watch after deactivation" "0 0" "$width $height"
 fi
 
