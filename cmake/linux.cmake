@@ -1,5 +1,6 @@
 # The native Linux build (the linux and linux-asan presets): the XScreenSaver hack in hack/
-# with its install rules and DEB package, and its benches in bench/hack/.
+# with its install rules (debian/ at the root builds the Debian package from them), and its
+# benches in bench/hack/.
 # KV27_SANITIZE builds everything with AddressSanitizer and UBSan (the linux-asan preset).
 option(KV27_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
