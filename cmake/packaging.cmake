@@ -1,7 +1,7 @@
 # The release packages of the Windows saver, made by `cmake --build --preset mingw --target package`:
 #   orvik-kv27-<version>-setup.exe  a 64-bit NSIS installer: the saver into the system folder, made
 #                                   the current saver, with an Apps / Add or Remove Programs entry;
-#   orvik-kv27-<version>.zip        the saver and a short readme, to use as they are.
+#   orvik-kv27-<version>.zip        the saver, a short readme and the licence, to use as they are.
 # Both take their version from project(... VERSION ...).
 
 # What both packages hold: the saver as built (no stripping: it stays byte-identical), the
