@@ -7,6 +7,7 @@
 #include "renderer/frame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "renderer/date_window.h"
 #include "renderer/frame_region.h"
@@ -31,6 +32,13 @@ namespace {
 constexpr double ModelScale = 0.4;
 constexpr double DateDegreesPerDay = 11.61;
 constexpr double DialAboveDateRing = 0.05;
+
+// Where the drift carries the case-back centre from the sphere's centre (ApplyDrift).
+constexpr double DriftReachX = 1;
+constexpr double DriftReachY = 0.7;
+// Every point of a hand lies within this of the case-back centre (model units): the
+// stopwatch hand's tip, 2.5 out from the dial centre, 0.61 above the back.
+constexpr double HandsReach = 2.58;
 
 // The watch in the placement's frame, with a margin of 0.02 model units: the round parts lie
 // within 3.38 of the axis, the crown's dome reaches 3.73 toward 3 o'clock (the pushers beside
@@ -112,7 +120,7 @@ void ApplyDrift(const MotionRecord& motion)
     glRotated(motion.driftAngleZ, 0, 0, 1);
     if (DriftHasAxis())
         glRotated(motion.driftAngleAxis, 0, motion.driftStepX, motion.driftStepZ);
-    glTranslated(1, 0.7, 0);
+    glTranslated(DriftReachX, DriftReachY, 0);
 }
 
 void ApplyRotation(int32_t kind, double angle)
@@ -296,7 +304,35 @@ void DrawPlacedWatch(int viewport, bool colourClearedWhole)
     DrawModel();
 }
 
+// How far behind the origin (scene units along -z) the motion the settings turn on can carry a
+// hand: the drift moves the case-back centre on its sphere up to the sphere's depth plus its
+// radius back, and a turned or tilted watch puts a hand up to its reach behind that centre.
+double FarthestHandDepth()
+{
+    const bool drifts = SaverSettings.Translation != 0;
+    double depth = drifts ? -InitialMotion.depthOffset + std::hypot(DriftReachX, DriftReachY) : 0;
+    if (drifts || SaverSettings.Rotation != 0)
+        depth += HandsReach * ModelScale;
+    return depth;
+}
+
 }  // namespace
+
+double PixelWidthInModel()
+{
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0 || projection[0] <= 0 || projection[5] <= 0)
+        return 0;
+    // The clip w of a point on the view axis, its distance to the camera; across the viewport's
+    // width or height the normalised coordinates run 2 per w times the scale on that axis.
+    const double w = projection[15] - projection[11] * FarthestHandDepth();
+    const double across = 2 * w / (projection[0] * viewport[2]);
+    const double upright = 2 * w / (projection[5] * viewport[3]);
+    return std::max(across, upright) / ModelScale;
+}
 
 void DrawFrame()
 {

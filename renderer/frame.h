@@ -43,6 +43,11 @@ const ModelBox& WatchModelBox();
 // the picture of a box about it, crown and pushers included (ScreenBoxOf).
 PixelBox WatchScreenBox();
 
+// The width in model units of one pixel of the current viewport and projection where the
+// motion the settings turn on can carry the hands farthest from the camera: the least width
+// that keeps a hand on the screen. 0 for an empty viewport.
+double PixelWidthInModel();
+
 // The watch alone, under the modelview matrix as the caller has set it: neither clears nor
 // applies or advances the motion. Leaves the matrix as it found it.
 void DrawWatchModel();

@@ -7,11 +7,13 @@
 #include <cmath>
 
 #include "renderer/date_window.h"
+#include "renderer/frame.h"
 #include "renderer/frame_region.h"
 #include "renderer/gl_api.h"
 #include "renderer/lighting.h"
 #include "renderer/materials.h"
 #include "renderer/part_lists.h"
+#include "renderer/parts/parts.h"
 #include "renderer/platform.h"
 #include "renderer/texture_images.h"
 #include "renderer/viewports.h"
@@ -84,6 +86,7 @@ void SetupScene(int width, int height)
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
     glShadeModel(GL_SMOOTH);
+    SetLeastHandWidth(PixelWidthInModel());
     RecordPartLists();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -21,8 +21,8 @@ extern const HandShape SubdialHandShape;
 // current material. Leaves the lift in the matrix and the normal at (0, 0, 1).
 void DrawHandBody(GLUquadric* quadric, const HandShape& shape);
 
-// One flat quad from the pivot to (0, length), lit by the normal the hub left current.
-// A negative length points it back along -y.
+// One flat quad from the pivot to (0, length), lit by the normal the hub left current, no
+// narrower than SetLeastHandWidth says. A negative length points it back along -y.
 void DrawHandBlade(float halfWidth, float length);
 
 // The pin of a subdial hand, standing on the pivot from the dial plane, in PinMaterial.

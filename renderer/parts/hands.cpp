@@ -5,6 +5,8 @@
 // height in the matrix for the caller to restore.
 #include "renderer/parts/hand_pieces.h"
 
+#include <algorithm>
+
 #include "renderer/materials.h"
 #include "renderer/parts/parts.h"
 #include "renderer/tessellation.h"
@@ -16,6 +18,9 @@ constexpr double PinHeight = 0.06;
 
 constexpr HandShape HourHandShape = {0.081f, 0.17f, 0.075f, 1.6f};
 constexpr HandShape MinuteHandShape = {0.162f, 0.17f, 0.05f, 2.36f};
+
+// Half the least width of a blade; 0 until scene setup sets it.
+float LeastBladeHalfWidth = 0;
 
 // A centre hand: hub and blade in HandMaterial.
 void DrawCentreHand(const HandShape& shape)
@@ -36,6 +41,11 @@ void DrawCentreHand(const HandShape& shape)
 
 const HandShape SubdialHandShape = {0.036f, 0.085f, 0.02f, 0.8f};
 
+void SetLeastHandWidth(double width)
+{
+    LeastBladeHalfWidth = static_cast<float>(width / 2);
+}
+
 void DrawHandBody(GLUquadric* quadric, const HandShape& shape)
 {
     glTranslatef(0, 0, shape.height);
@@ -45,6 +55,7 @@ void DrawHandBody(GLUquadric* quadric, const HandShape& shape)
 
 void DrawHandBlade(float halfWidth, float length)
 {
+    halfWidth = std::max(halfWidth, LeastBladeHalfWidth);
     glBegin(GL_QUADS);
     glVertex2f(-halfWidth, 0);
     glVertex2f(-halfWidth, length);

@@ -12,6 +12,11 @@ void DrawBezelRim();
 void DrawTachymeterRing();
 void DrawCrystal();
 
+// The least width a hand's blade is drawn with, in model units: scene setup sets it to the
+// width of one pixel before it records the hands, so that no hand falls between the pixels of
+// a small viewport and vanishes. 0, the hands as modelled, until then.
+void SetLeastHandWidth(double width);
+
 void DrawHourHand();
 void DrawMinuteHand();
 void DrawSmallSecondsHand();
