@@ -1,7 +1,8 @@
 // Real frames of the watch, read back from a GL window under Xvfb: the hands stand where
-// the time and the stopwatch say, the date shows through the dial's window, each setting
-// changes the picture as it should and nothing else, a frame leaves the GL state as it found
-// it, and the motion gives the same picture however long the run.
+// the time and the stopwatch say and none vanishes in the preview, the date shows through
+// the dial's window, each setting changes the picture as it should and nothing else, a frame
+// leaves the GL state as it found it, and the motion gives the same picture however long
+// the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "renderer/redraw.h"
 #include "renderer/scene.h"
 #include "renderer/texture_images.h"
+#include "renderer/viewports.h"
 #include "support/gl_state_checks.h"
 #include "support/watch_pictures.h"
 
@@ -181,6 +183,223 @@ TEST_F(WatchFrame, HandsPointWhereTimeAndStopwatchSay)
         moved = c;
         moved.minuteCount = (c.minuteCount + 15) % 30;
         ExpectHandPointsAt(StopMinuteHand, 12.0 * c.minuteCount, shown, DrawAt(moved));
+    }
+}
+
+// ---- Hands in the preview ----------------------------------------------------------------
+
+// The preview pane's size, and a reference drawn this many times as large, then averaged down.
+constexpr int PreviewWidth = 152;
+constexpr int PreviewHeight = 112;
+constexpr int ReferenceScale = 10;
+// A hand's coverage is summed within this many pixels either side of its axis, over stretches
+// of this length along it.
+constexpr double CoverageHalfBand = 3;
+constexpr double CoverageStretch = 2;
+
+// A hand's axis in the preview's window pixels: pivot, unit direction, and the stretch of it
+// (distances from the pivot) that a turn of the hand alone changes.
+struct HandAxis {
+    ScreenPoint pivot;
+    double directionX, directionY;
+    double from, to;
+};
+
+HandAxis AxisOf(const HandGeometry& hand, double clockwiseDegrees)
+{
+    const double radians = clockwiseDegrees * Pi / 180;
+    const ScreenPoint pivot = ProjectDialPoint(hand.pivotX, hand.pivotY, hand.height);
+    const ScreenPoint tip = ProjectDialPoint(hand.pivotX + hand.length * std::sin(radians),
+                                             hand.pivotY + hand.length * std::cos(radians), hand.height);
+    const double length = std::hypot(tip.x - pivot.x, tip.y - pivot.y);
+    const double pixelsPerUnit = length / hand.length;
+    // Short of the tip by a pixel, where the blade's end cuts across the stretch.
+    const double to = std::min(hand.outerRadius * pixelsPerUnit, length - 1);
+    return {pivot, (tip.x - pivot.x) / length, (tip.y - pivot.y) / length, hand.innerRadius * pixelsPerUnit, to};
+}
+
+// Distance along the axis and from it of pixel (x, y)'s centre in a picture scale times as large.
+void AxisCoordinates(const HandAxis& axis, int scale, int x, int y, double& along, double& across)
+{
+    const double dx = (x + 0.5) / scale - axis.pivot.x, dy = (y + 0.5) / scale - axis.pivot.y;
+    along = dx * axis.directionX + dy * axis.directionY;
+    across = dy * axis.directionX - dx * axis.directionY;
+}
+
+int ChangeAt(const Picture& shown, const Picture& turnedAway, int x, int y)
+{
+    return std::abs(Brightness(shown, x, y) - Brightness(turnedAway, x, y));
+}
+
+// The change a pixel wholly inside the hand shows, from the reference at full size: the
+// median along the axis, where even the thinnest hand covers whole pixels there.
+double WholePixelChange(const HandAxis& axis, const Picture& shown, const Picture& turnedAway)
+{
+    std::vector<int> changes;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            double along = 0, across = 0;
+            AxisCoordinates(axis, ReferenceScale, x, y, along, across);
+            if (along >= axis.from && along <= axis.to && std::fabs(across) * ReferenceScale <= 0.5)
+                changes.push_back(ChangeAt(shown, turnedAway, x, y));
+        }
+    if (changes.empty())
+        return 0;
+    std::nth_element(changes.begin(), changes.begin() + changes.size() / 2, changes.end());
+    return changes[changes.size() / 2];
+}
+
+// The hand's width in pixels as the picture shows it, stretch by stretch along the axis.
+std::vector<double> CoverageAlong(const HandAxis& axis, const Picture& shown, const Picture& turnedAway,
+                                  double wholePixelChange)
+{
+    const int stretches = static_cast<int>((axis.to - axis.from) / CoverageStretch);
+    std::vector<double> widths(std::max(stretches, 0), 0.0);
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            double along = 0, across = 0;
+            AxisCoordinates(axis, 1, x, y, along, across);
+            const int stretch = static_cast<int>(std::floor((along - axis.from) / CoverageStretch));
+            if (stretch >= 0 && stretch < stretches && std::fabs(across) <= CoverageHalfBand)
+                widths[stretch] += ChangeAt(shown, turnedAway, x, y) / (wholePixelChange * CoverageStretch);
+        }
+    return widths;
+}
+
+double Mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double value : values)
+        sum += value;
+    return values.empty() ? 0 : sum / values.size();
+}
+
+// Each channel the mean of a scale x scale block.
+Picture AveragedDown(const Picture& large, int scale)
+{
+    Picture small = {large.width / scale, large.height / scale, {}};
+    small.rgba.resize(static_cast<size_t>(small.width) * small.height * 4);
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int j = 0; j < scale; ++j)
+                    for (int i = 0; i < scale; ++i)
+                        sum += PixelAt(large, x * scale + i, y * scale + j)[c];
+                small.rgba[(static_cast<size_t>(y) * small.width + x) * 4 + c] =
+                    static_cast<uint8_t>((sum + scale * scale / 2) / (scale * scale));
+            }
+    return small;
+}
+
+// The watch in a viewport larger than the window: drawn in tiles, each with the viewport
+// shifted so that the tile falls on the window's lower left, and read back whole.
+Picture DrawLargerThanWindow(const WatchState& state, int width, int height)
+{
+    constexpr int Tiles = 2;
+    const int tileWidth = width / Tiles, tileHeight = height / Tiles;
+    Picture picture = {width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
+    std::vector<uint8_t> tile(static_cast<size_t>(tileWidth) * tileHeight * 4);
+    for (int row = 0; row < Tiles; ++row)
+        for (int column = 0; column < Tiles; ++column) {
+            Viewport shifted = WholeSurfaceViewport(width, height);
+            shifted.x = -column * tileWidth;
+            shifted.y = -row * tileHeight;
+            LocalTimeRecord = WatchTime(state.hour, state.minute, state.second, 22);
+            StopwatchState = {state.tickCount, state.minuteCount};
+            DrawWatches(&shifted, 1);
+            glFinish();
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, tileWidth, tileHeight, GL_RGBA, GL_UNSIGNED_BYTE, tile.data());
+            for (int y = 0; y < tileHeight; ++y)
+                std::memcpy(&picture
+                                 .rgba[((static_cast<size_t>(row) * tileHeight + y) * width + column * tileWidth) * 4],
+                            &tile[static_cast<size_t>(y) * tileWidth * 4], static_cast<size_t>(tileWidth) * 4);
+        }
+    return picture;
+}
+
+// One hand at one time: the state with the hand shown, the state with only it turned half a
+// turn away, and its direction.
+struct HandView {
+    const HandGeometry* hand;
+    WatchState shown, turnedAway;
+    double clockwiseDegrees;
+};
+
+std::vector<HandView> HandViewsAt(const WatchState& c)
+{
+    std::vector<HandView> views;
+    WatchState moved = c;
+    moved.hour = (c.hour + 6) % 24;
+    views.push_back({&HourHand, c, moved, 30 * ((c.hour % 12) + c.minute / 60.0)});
+    moved = c;
+    moved.minute = (c.minute + 30) % 60;
+    views.push_back({&MinuteHand, c, moved, 6 * (c.minute + c.second / 60.0)});
+    moved = c;
+    moved.second = (c.second + 30) % 60;
+    views.push_back({&SmallSecondsHand, c, moved, 6.0 * c.second});
+    moved = c;
+    moved.tickCount = (c.tickCount + 150) % 300;
+    views.push_back({&StopSecondsHand, c, moved, 1.2 * c.tickCount});
+    moved = c;
+    moved.minuteCount = (c.minuteCount + 15) % 30;
+    views.push_back({&StopMinuteHand, c, moved, 12.0 * c.minuteCount});
+    return views;
+}
+
+// The minute hand, 0.69 pixel wide in the preview, fell between two rows of pixels at :15 and
+// :45 and vanished; the stopwatch and subdial hands broke up into dots. Every hand now covers
+// about a pixel all along it, however thin it is at this size, and none is drawn much wider
+// than the same frame ten times as large, averaged down, shows it.
+TEST_F(WatchFrame, NoHandVanishesInThePreview)
+{
+    // Each hand horizontal at one time and upright at another; the stopwatch hands clear of
+    // the others.
+    const WatchState cases[] = {
+        {3, 45, 15, 0, 8},
+        {9, 15, 45, 150, 22},
+        {12, 30, 30, 225, 0},
+        {6, 0, 0, 75, 15},
+    };
+    ASSERT_TRUE(windowOpen);
+    SaverSettings = FrontViewSettings();
+    for (const WatchState& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hour << ":" << c.minute << ":" << c.second << " tick " << c.tickCount
+                                          << " minute count " << c.minuteCount);
+        const std::vector<HandView> views = HandViewsAt(c);
+        SetupScene(PreviewWidth, PreviewHeight);
+        const Picture small = DrawAt(c);
+        std::vector<Picture> smallAway;
+        for (const HandView& view : views)
+            smallAway.push_back(DrawAt(view.turnedAway));
+        SaveSnapshot(small, "preview_hands_" + std::to_string(c.hour) + "_" + std::to_string(c.minute));
+        std::vector<HandAxis> axes;
+        for (const HandView& view : views)
+            axes.push_back(AxisOf(*view.hand, view.clockwiseDegrees));
+
+        const int largeWidth = PreviewWidth * ReferenceScale, largeHeight = PreviewHeight * ReferenceScale;
+        SetupScene(largeWidth, largeHeight);
+        const Picture large = DrawLargerThanWindow(c, largeWidth, largeHeight);
+        const Picture reference = AveragedDown(large, ReferenceScale);
+        for (size_t i = 0; i < views.size(); ++i) {
+            SCOPED_TRACE(views[i].hand->name);
+            const Picture largeAway = DrawLargerThanWindow(views[i].turnedAway, largeWidth, largeHeight);
+            const double whole = WholePixelChange(axes[i], large, largeAway);
+            ASSERT_GT(whole, 60) << "hand not found in the reference";
+            const std::vector<double> shown = CoverageAlong(axes[i], small, smallAway[i], whole);
+            const std::vector<double> truth =
+                CoverageAlong(axes[i], reference, AveragedDown(largeAway, ReferenceScale), whole);
+            ASSERT_FALSE(shown.empty());
+            EXPECT_GT(Mean(truth), 0.1) << "hand not found in the reference averaged down";
+            // A strip a pixel wide holds a pixel's centre in every row (or column) it crosses,
+            // so each stretch of two pixels along it shows at least one.
+            EXPECT_GE(*std::min_element(shown.begin(), shown.end()), 0.4) << "a gap in the hand";
+            EXPECT_GE(Mean(shown), std::max(0.8, 0.8 * Mean(truth))) << "thinner than a pixel, or than it is";
+            // Centred on a pixel's edge, a strip a little over a pixel wide covers two.
+            EXPECT_LE(Mean(shown), std::max(1.0, Mean(truth)) + 1.5) << "widened by more than it takes";
+        }
     }
 }
 
@@ -1020,14 +1239,24 @@ TEST_F(WatchFrame, PreviewSizedWatchIsTheLargeOneShrunk)
     SaveSnapshot(mipmapped, "preview_mipmapped");
     SaveSnapshot(linear, "preview_linear");
     SaveSnapshot(reference, "preview_reference");
-    // Over the case's face, the mean difference of a channel.
+    // Over the case's face, the mean difference of a channel. The hands, drawn a pixel wide in
+    // the preview however thin they are, are left out: this compares the textures.
     const ScreenPoint centre = ProjectDialPoint(0, 0, 0), rim = ProjectDialPoint(3.38, 0, 0);
+    const HandAxis hands[] = {AxisOf(HourHand, 304), AxisOf(MinuteHand, 51.7), AxisOf(SmallSecondsHand, 222),
+                              AxisOf(StopSecondsHand, 0), AxisOf(StopMinuteHand, 0)};
+    const auto onAHand = [&](int x, int y) {
+        return std::any_of(std::begin(hands), std::end(hands), [&](const HandAxis& hand) {
+            double along = 0, across = 0;
+            AxisCoordinates(hand, 1, x, y, along, across);
+            return along > -3 && along < hand.to + 2 && std::fabs(across) < 2;
+        });
+    };
     const auto offOnFace = [&](const Picture& picture) {
         double sum = 0;
         int count = 0;
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x) {
-                if (std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y) > rim.x - centre.x)
+                if (std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y) > rim.x - centre.x || onAHand(x, y))
                     continue;
                 for (int c = 0; c < 3; ++c)
                     sum += std::abs(PixelAt(picture, x, y)[c] - PixelAt(reference, x, y)[c]);
