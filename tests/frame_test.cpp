@@ -551,6 +551,35 @@ void ExpectOnlyCaseBackChanges(const Picture& before, const Picture& after)
     EXPECT_GT(change.pixels, 0.5 * Pi * collarRadius * collarRadius);
 }
 
+// The case back's ring of lettering runs along the upper edge of its picture (at 0.815 of
+// the picture's radius, the back disk's 2.75): with the back to the camera it must stand at
+// the top of the screen, reading upright, and the bottom of that circle stay plain. The
+// picture was upside down there once.
+void ExpectCaseBackLetteringAtTheTop(const Picture&, const Picture& after)
+{
+    const ScreenPoint centre = ProjectBackViewPoint(0, 0, 0);
+    const double radius = ProjectBackViewPoint(0, 0.815 * 2.75, 0).y - centre.y;
+    // The mean change of brightness from one step of a degree to the next along the circle.
+    const auto busyness = [&](double fromDegrees, double toDegrees) {
+        double sum = 0;
+        int previous = -1, steps = 0;
+        for (double degrees = fromDegrees; degrees <= toDegrees; degrees += 1) {
+            const double radians = degrees * Pi / 180;
+            const int x = static_cast<int>(centre.x + radius * std::sin(radians));
+            const int y = static_cast<int>(centre.y + radius * std::cos(radians));
+            const int brightness = Brightness(after, x, y);
+            if (previous >= 0) {
+                sum += std::abs(brightness - previous);
+                ++steps;
+            }
+            previous = brightness;
+        }
+        return sum / steps;
+    };
+    const double top = busyness(-60, 60), bottom = busyness(120, 240);
+    EXPECT_GT(top, 2 * bottom) << "along the top " << top << ", along the bottom " << bottom;
+}
+
 void ExpectBrighter(const Picture& before, const Picture& after)
 {
     EXPECT_GT(MeanBrightness(after), MeanBrightness(before) * 1.2);
@@ -593,6 +622,12 @@ TEST_F(WatchFrame, EachSettingChangesItsOwnPartOfThePicture)
              s.DeckelTextur = 1;
          },
          180, ExpectOnlyCaseBackChanges},
+        {"DeckelTextur on, back to the camera, lettering", [](SaverSettingsRecord& s) { TurnOn(s, 2); },
+         [](SaverSettingsRecord& s) {
+             TurnOn(s, 2);
+             s.DeckelTextur = 1;
+         },
+         180, ExpectCaseBackLetteringAtTheTop},
         {"Helligkeit 10 to 100", [](SaverSettingsRecord& s) { s.Helligkeit = 10; }, none, 0, ExpectBrighter},
         {"Helligkeit 100 to 190", none, [](SaverSettingsRecord& s) { s.Helligkeit = 190; }, 0, ExpectBrighter},
         {"Rotationsart 2", none, [](SaverSettingsRecord& s) { TurnOn(s, 2); }, 40, ExpectTurnedAboutVertical},

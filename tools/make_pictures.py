@@ -300,7 +300,7 @@ def draw_dial():
 
     # Small print either side of the date window, kept clear of its frame.
     sf = c.font("bold", 3.6, "H")
-    left = text_mask(sf, "AUTOMATIC", tracking=c.ss * 0.3)
+    left = text_mask(sf, "QUARTZ", tracking=c.ss * 0.3)
     right = text_mask(sf, "100 M", tracking=c.ss * 0.3)
     gap = c.texels(3.5) + c.texels(128 - WIN_LEFT + 1)
     c.put(left, -gap - c.texels(left.width / c.ss) / 2, -0.815, PRINT)
@@ -527,7 +527,7 @@ def draw_case_back():
             mask.text(f, text, 0.0, y, 255, tracking=ss * 0.9)
             y -= gap
 
-    block([("MIROWALD", lf, 0.125), ("SERIAL 00027", sf, 0.105), ("AUTOMATIC", sf, 0.0)], -0.17)
+    block([("MIROWALD", lf, 0.125), ("SERIAL 00027", sf, 0.105), ("QUARTZ", sf, 0.0)], -0.17)
     mask.text(mask.font("bold", 9.0, "O"), "ORVIK", 0.0, -0.70, 255, tracking=ss * 1.6)
     mask.ring(0.775, 0.7, 255)
     upper = Canvas(size, ss, 0, mode="L")
@@ -543,7 +543,11 @@ def draw_case_back():
     dark = engraved.point(lambda a: 255 - int(a * 0.55))
     out = ImageChops.multiply(base, dark)
     out = ImageChops.add(out, highlight.point(lambda a: int(a * 0.45)))
-    img = out.reduce(ss).convert("RGB")
+    # The back disk shows its picture turned half a turn: when the watch turns
+    # about its vertical axis to show its back, the picture's top is at the
+    # bottom. Drawn upside down here, the ring of text and the maker's block
+    # read upright there.
+    img = out.reduce(ss).rotate(180).convert("RGB")
     need(img.size == (256, 256), "case back size")
     need(all(p[0] == p[1] == p[2] for p in img.getdata()), "case back is not grey")
     return img
