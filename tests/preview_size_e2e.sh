@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The built saver's preview at the size the display settings' pane shows it, 152 x 112,
-# against a preview four times as wide and high scaled down to it, both at one frozen time
+# against a preview eight times as wide and high scaled down to it, both at frozen times
 # with a still watch: textures minified from their mipmaps keep the small dial's print as calm
 # as the large one's averaged down, where sampling the full-size textures alone scatters it
-# into bright specks.
+# into bright specks; and at each of four times each hand covers about a pixel or more all
+# along it, where the minute hand, 0.69 pixel wide, once fell between two rows of pixels at
+# :15 and :45 and vanished.
 # Wine renders a child window's GL frames into an X window of its own, a child of a 1 x 1
 # window parked at (-1, -1), and never onto the screen: the frames are read from that window
 # with `import -window` (xwd reads the screen's pixels at its place instead), less its first
@@ -18,14 +20,20 @@ e2e_begin
 e2e_reg_save 'HKCU\Software\Mirowald'
 
 ShowLimit=30
-FrozenTime='2026-03-07 10:08:30'
-Width=152 Height=112 Scale=4
+FrozenDay='2026-03-07'
+FrozenTime="$FrozenDay 10:08:30"
+# The saver reads the frozen time from this file, so one run shows several times.
+TimeFile=$E2E_WORK/faketime
+Faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+[ -f "$Faketime" ] || { e2e_log "no $Faketime (package libfaketime)"; exit 77; }
+Width=152 Height=112 Scale=8
 LargeWidth=$((Width * Scale)) LargeHeight=$((Height * Scale))
 # The dial below its centre in the small preview (window pixels, WxH+X+Y): print, numerals
 # and the date window, and at ten past ten no hand.
 DialWidth=52 DialHeight=23 DialX=50 DialY=59
 # Root mean square difference (0 to 1) there of the small preview from the large one scaled
-# down: 0.014 measured, 0.034 with the textures minified from their full size alone.
+# down: 0.014 measured (four times as large), 0.034 with the textures minified from their
+# full size alone.
 MostDifference=0.022
 
 # Every setting stored, so that no "Debug-Meldung" box comes first; the watch stands still.
@@ -37,7 +45,7 @@ done
 
 # start_preview NAME WIDTH HEIGHT: a preview host with a client area of that size, on real
 # time (so is the prefix's desktop process it may start), and the saver previewing in it at
-# the frozen time.
+# the time in the time file, read again at most once a second.
 declare -A host_pids saver_pids
 start_preview() {
     local name=$1 log=$E2E_WORK/$1-host.log line parent pid
@@ -46,7 +54,8 @@ start_preview() {
     line=$(e2e_wait_line "$log" '^window ' "$ShowLimit") || e2e_give_up "$name: the preview host shows no window"
     read -r _ parent _ <<<"$line"
     e2e_start pid "$E2E_WORK/$name-saver.log" env FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
-        faketime -f "$FrozenTime" wine "$saver" /p "$parent"
+        LD_PRELOAD="$Faketime" FAKETIME_TIMESTAMP_FILE="$TimeFile" FAKETIME_CACHE_DURATION=1 \
+        wine "$saver" /p "$parent"
     saver_pids[$name]=$pid
 }
 
@@ -75,6 +84,7 @@ dial_crop() {
         +repage "$out"
 }
 
+echo "$FrozenTime" >"$TimeFile"
 start_preview small "$Width" "$Height"
 start_preview large "$LargeWidth" "$LargeHeight"
 preview_shot "$Width" "$Height" "$E2E_WORK/small.png" ||
@@ -96,6 +106,107 @@ e2e_check "the dial of the ${Width} x ${Height} preview is the large one's scale
 # Light print on the dark dial (0.38 at its brightest): the two crops are not both empty.
 e2e_check "the dial shows print" \
     awk -v b="$(e2e_brightest "$E2E_WORK/large-dial-down.png")" 'BEGIN { exit !(b >= 0.25) }'
+
+# ---- Hands ------------------------------------------------------------------------------
+
+# window_picture SHOT WIDTH HEIGHT OUT: the shot of a preview of that size with the row and
+# column it lacks put back in black, so that its pixels stand where the window's do.
+window_picture() {
+    convert "$1" -gravity southeast -background black -extent "${2}x${3}" +repage "$4"
+}
+
+# show_time TIME STEM: sets the frozen time, waits for both previews to draw it (the saver
+# reads the time file again within a second, and draws a still watch when a hand moves), and
+# saves STEM-small.png, the small preview's frame, and STEM-reference.png, the large one's
+# averaged down to the small size.
+show_time() {
+    echo "$FrozenDay $1" >"$TimeFile"
+    sleep 2.5
+    preview_shot "$Width" "$Height" "$E2E_WORK/shot.png" || e2e_give_up "the small preview's frame is gone"
+    window_picture "$E2E_WORK/shot.png" "$Width" "$Height" "$2-small.png"
+    preview_shot "$LargeWidth" "$LargeHeight" "$E2E_WORK/shot.png" || e2e_give_up "the large preview's frame is gone"
+    window_picture "$E2E_WORK/shot.png" "$LargeWidth" "$LargeHeight" "$E2E_WORK/large-window.png"
+    convert "$E2E_WORK/large-window.png" -scale "${Width}x${Height}!" "$2-reference.png"
+}
+
+# hand_width STEM AWAY PIVOT_X PIVOT_Y HEIGHT LENGTH WIDTH DEGREES FROM: prints the hand's
+# mean width in pixels in the small preview, the least over its stretches of two pixels, and
+# its width as modelled, all in pixels. The hand (pivot, height above the dial, length and
+# width in dial units, turned DEGREES clockwise from 12) is what changes from frame STEM to
+# frame AWAY, in which it alone is turned away, within 3 pixels of its axis from FROM dial
+# units out to a pixel short of its tip. Each stretch shows the modelled width times the
+# change there in the small preview over the change in the reference; the front view's
+# projection (60 degrees upright, camera 6 away, dial 0.148 in front of the origin, model
+# scaled by 0.4) places the hand.
+hand_width() {
+    local stem=$1 away=$2
+    shift 2
+    for picture in "$stem-small.png" "$away-small.png" "$stem-reference.png" "$away-reference.png"; do
+        convert "$picture" -alpha off -depth 8 txt:-
+    done | awk -v W="$Width" -v H="$Height" -v px="$1" -v py="$2" -v z="$3" -v len="$4" -v width="$5" \
+        -v degrees="$6" -v inner="$7" '
+        function screen(u, zz, half) { return half + 0.4 * u / (6 - 0.148 - 0.4 * zz) * 1.7320508 * H / 2 }
+        function abs(v) { return v < 0 ? -v : v }
+        BEGIN {
+            r = degrees * 3.14159265 / 180
+            ax = screen(px, z, W / 2); ay = screen(py, z, H / 2)
+            tx = screen(px + len * sin(r), z, W / 2); ty = screen(py + len * cos(r), z, H / 2)
+            L = sqrt((tx - ax) ^ 2 + (ty - ay) ^ 2); dx = (tx - ax) / L; dy = (ty - ay) / L
+            from = inner * L / len; stretches = int((L - 1 - from) / 2); modelled = width * L / len
+        }
+        /^#/ { picture++; next }
+        {
+            split($1, at, /[,:]/); gsub(/[()]/, "", $2); split($2, c, ",")
+            level[picture, at[1], at[2]] = c[1] + c[2] + c[3]
+        }
+        END {
+            for (y = 0; y < H; y++)
+                for (x = 0; x < W; x++) {
+                    cx = x + 0.5 - ax; cy = H - y - 0.5 - ay
+                    along = cx * dx + cy * dy; k = int((along - from) / 2)
+                    if (along < from || k >= stretches || abs(cy * dx - cx * dy) > 3)
+                        continue
+                    shown[k] += abs(level[1, x, y] - level[2, x, y])
+                    truth[k] += abs(level[3, x, y] - level[4, x, y])
+                }
+            least = 99; sum = 0
+            for (k = 0; k < stretches; k++) {
+                w = truth[k] > 0 ? modelled * shown[k] / truth[k] : 0
+                sum += w; if (w < least) least = w
+            }
+            printf "%.2f %.2f %.2f\n", stretches ? sum / stretches : 0, stretches ? least : 0, modelled
+        }'
+}
+
+# A table of times, each centre hand horizontal at one of them and upright at another. At
+# each, the hour hand is turned away by six hours and half a minute (which turns the small
+# seconds away too), the minute hand by half an hour. The stopwatch stands at zero: its hand
+# covers the minute hand at 6:00, which is not measured there (-). Hour hand from 0.7 out, clear
+# of the resting stopwatch hand and its tail; minute hand beyond the hour hand's reach.
+while read -r time hours minutes seconds hourAway minuteAway; do
+    stem=$E2E_WORK/${time//:/}
+    show_time "$time" "$stem"
+    show_time "$hourAway" "$stem-hour"
+    [ "$minuteAway" != - ] && show_time "$minuteAway" "$stem-minute"
+    checks=("hour 0 0 0.081 1.6 0.15 $hours 0.7 $stem-hour"
+        "small-seconds 1.2384 0.7224 0.036 0.8 0.04 $seconds 0.15 $stem-hour")
+    [ "$minuteAway" != - ] && checks+=("minute 0 0 0.162 2.36 0.1 $minutes 1.75 $stem-minute")
+    for check in "${checks[@]}"; do
+        read -r hand pivotX pivotY height length width degrees from away <<<"$check"
+        read -r mean least modelled < <(hand_width "$stem" "$away" "$pivotX" "$pivotY" "$height" "$length" \
+            "$width" "$degrees" "$from")
+        e2e_check "at $time the $hand hand covers about a pixel all along (mean $mean, least $least, modelled $modelled)" \
+            awk -v mean="$mean" -v least="$least" -v modelled="$modelled" 'BEGIN {
+                wide = modelled > 1 ? modelled : 1
+                exit !(least >= 0.4 && mean >= (0.8 * modelled > 0.8 ? 0.8 * modelled : 0.8) && mean <= wide + 1.5)
+            }'
+    done
+done <<'TIMES'
+03:45:15 112.5 271.5 90 09:45:45 04:15:15
+09:15:45 277.5 94.5 270 15:16:15 09:45:45
+12:30:30 15 183 180 18:31:00 13:00:30
+06:00:00 180 0 0 12:00:30 -
+TIMES
 
 touch "$E2E_WORK/close"
 for name in small large; do
