@@ -274,20 +274,20 @@ double Mean(const std::vector<double>& values)
     return values.empty() ? 0 : sum / values.size();
 }
 
-// Each channel the mean of a scale x scale block.
-Picture AveragedDown(const Picture& large, int scale)
+// The picture shrunk by a whole factor, each pixel the mean of the block it stands for.
+Picture ShrunkBy(const Picture& large, int factor)
 {
-    Picture small = {large.width / scale, large.height / scale, {}};
+    Picture small = {large.width / factor, large.height / factor, {}};
     small.rgba.resize(static_cast<size_t>(small.width) * small.height * 4);
     for (int y = 0; y < small.height; ++y)
         for (int x = 0; x < small.width; ++x)
             for (int c = 0; c < 4; ++c) {
                 int sum = 0;
-                for (int j = 0; j < scale; ++j)
-                    for (int i = 0; i < scale; ++i)
-                        sum += PixelAt(large, x * scale + i, y * scale + j)[c];
+                for (int dy = 0; dy < factor; ++dy)
+                    for (int dx = 0; dx < factor; ++dx)
+                        sum += PixelAt(large, x * factor + dx, y * factor + dy)[c];
                 small.rgba[(static_cast<size_t>(y) * small.width + x) * 4 + c] =
-                    static_cast<uint8_t>((sum + scale * scale / 2) / (scale * scale));
+                    static_cast<uint8_t>((sum + factor * factor / 2) / (factor * factor));
             }
     return small;
 }
@@ -382,7 +382,7 @@ TEST_F(WatchFrame, NoHandVanishesInThePreview)
         const int largeWidth = PreviewWidth * ReferenceScale, largeHeight = PreviewHeight * ReferenceScale;
         SetupScene(largeWidth, largeHeight);
         const Picture large = DrawLargerThanWindow(c, largeWidth, largeHeight);
-        const Picture reference = AveragedDown(large, ReferenceScale);
+        const Picture reference = ShrunkBy(large, ReferenceScale);
         for (size_t i = 0; i < views.size(); ++i) {
             SCOPED_TRACE(views[i].hand->name);
             const Picture largeAway = DrawLargerThanWindow(views[i].turnedAway, largeWidth, largeHeight);
@@ -390,7 +390,7 @@ TEST_F(WatchFrame, NoHandVanishesInThePreview)
             ASSERT_GT(whole, 60) << "hand not found in the reference";
             const std::vector<double> shown = CoverageAlong(axes[i], small, smallAway[i], whole);
             const std::vector<double> truth =
-                CoverageAlong(axes[i], reference, AveragedDown(largeAway, ReferenceScale), whole);
+                CoverageAlong(axes[i], reference, ShrunkBy(largeAway, ReferenceScale), whole);
             ASSERT_FALSE(shown.empty());
             EXPECT_GT(Mean(truth), 0.1) << "hand not found in the reference averaged down";
             // A strip a pixel wide holds a pixel's centre in every row (or column) it crosses,
@@ -1223,24 +1223,6 @@ void MinifyTexturesWith(GLint filter)
         glBindTexture(GL_TEXTURE_2D, slot.textureName);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     }
-}
-
-// The picture shrunk by a whole factor, each pixel the mean of the block it stands for.
-Picture ShrunkBy(const Picture& large, int factor)
-{
-    Picture small = {large.width / factor, large.height / factor, {}};
-    small.rgba.resize(static_cast<size_t>(small.width) * small.height * 4);
-    for (int y = 0; y < small.height; ++y)
-        for (int x = 0; x < small.width; ++x)
-            for (int c = 0; c < 4; ++c) {
-                int sum = 0;
-                for (int dy = 0; dy < factor; ++dy)
-                    for (int dx = 0; dx < factor; ++dx)
-                        sum += PixelAt(large, x * factor + dx, y * factor + dy)[c];
-                small.rgba[(static_cast<size_t>(y) * small.width + x) * 4 + c] =
-                    static_cast<uint8_t>((sum + factor * factor / 2) / (factor * factor));
-            }
-    return small;
 }
 
 // Full screen, 1024 pixels high like a 1280 x 1024 monitor, every picture of the front view is
