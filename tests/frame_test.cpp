@@ -293,10 +293,12 @@ Picture ShrunkBy(const Picture& large, int factor)
 }
 
 // The watch in a viewport larger than the window: drawn in tiles, each with the viewport
-// shifted so that the tile falls on the window's lower left, and read back whole.
+// shifted so that the tile falls on the window's lower left and the watch placed by the
+// motion as it stands, and read back whole. Leaves the motion one frame on.
 Picture DrawLargerThanWindow(const WatchState& state, int width, int height)
 {
     constexpr int Tiles = 2;
+    const MotionRecord motion = MotionState;
     const int tileWidth = width / Tiles, tileHeight = height / Tiles;
     Picture picture = {width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
     std::vector<uint8_t> tile(static_cast<size_t>(tileWidth) * tileHeight * 4);
@@ -307,6 +309,7 @@ Picture DrawLargerThanWindow(const WatchState& state, int width, int height)
             shifted.y = -row * tileHeight;
             LocalTimeRecord = WatchTime(state.hour, state.minute, state.second, 22);
             StopwatchState = {state.tickCount, state.minuteCount};
+            MotionState = motion;
             DrawWatches(&shifted, 1);
             glFinish();
             glReadBuffer(GL_BACK);
@@ -400,6 +403,49 @@ TEST_F(WatchFrame, NoHandVanishesInThePreview)
             // Centred on a pixel's edge, a strip a little over a pixel wide covers two.
             EXPECT_LE(Mean(shown), std::max(1.0, Mean(truth)) + 1.5) << "widened by more than it takes";
         }
+    }
+}
+
+// Where every hand is a pixel wide or more as modelled, the least width changes nothing: a
+// full-screen frame (1280 x 1024) turned and drifted every way the motion goes is, byte for
+// byte, the frame with the hands drawn exactly as modelled.
+TEST_F(WatchFrame, FullScreenFramesDrawTheHandsAsModelled)
+{
+    constexpr int Width = 1280, Height = 1024;
+    ASSERT_TRUE(windowOpen);
+    SaverSettingsRecord everything = DefaultSettings();
+    everything.Stopuhr = everything.Translation = everything.DeckelTextur = everything.Bedienknoepfe = 1;
+    const WatchState state = {10, 8, 37, 40, 7};
+    // Rotation angle and the three drift angles: facing the camera, turned away, and drifted
+    // to the far side of the drift's sphere.
+    const double placements[][4] = {{0, 0, 0, 0}, {150, 40, 250, 90}, {60, 180, 0, 180}, {300, 100, 200, 300}};
+    for (const int kind : {1, 2}) {
+        everything.Rotationsart = kind;
+        SaverSettings = everything;
+        SetupScene(Width, Height);
+        std::vector<Picture> pictures[2];
+        for (std::vector<Picture>& run : pictures) {
+            for (const auto& placement : placements) {
+                MotionState = InitialMotion;
+                PrepareMotionSteps(SaverSettings.Speed);
+                MotionState.rotationAngle = placement[0];
+                MotionState.driftAngleX = placement[1];
+                MotionState.driftAngleZ = placement[2];
+                MotionState.driftAngleAxis = placement[3];
+                run.push_back(DrawLargerThanWindow(state, Width, Height));
+            }
+            // The second run: the hands exactly as modelled, their lists recorded again.
+            SetLeastHandWidth(0);
+            for (const auto& [list, draw] :
+                 {std::pair{HourHandList, DrawHourHand}, std::pair{MinuteHandList, DrawMinuteHand},
+                  std::pair{SmallSecondsHandList, DrawSmallSecondsHand}}) {
+                glNewList(PartLists[list].listName, GL_COMPILE);
+                draw();
+                glEndList();
+            }
+        }
+        SCOPED_TRACE(kind == 1 ? "tumbling" : "about the vertical axis");
+        EXPECT_EQ(FirstDifferingFrame(pictures[0], pictures[1], "full_screen_hands"), -1);
     }
 }
 
