@@ -260,7 +260,7 @@ int RunFrameBench(int rounds, int frames)
                     Median(beforeRatio[i]));
     }
     wglMakeCurrent(BenchWindows[WatchKind].deviceContext, BenchWindows[WatchKind].glContext);
-    ReleaseSceneTextures();
+    ReleaseScene();
     CloseBenchWindows();
     return 0;
 }

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "renderer/depth_buffer.h"
 #include "renderer/frame_region.h"
 
 namespace {
@@ -174,7 +175,7 @@ bool OpenOwnWindowAt(Display* display, const XSizeHints& place, GlxSurface* surf
     int deep[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
                   GLX_DEPTH_SIZE, 24, None};
     // clang-format on
-    int shallow[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, None};
+    int shallow[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, SaverDepthBits, None};
     const int screen = DefaultScreen(display);
     XVisualInfo* visual = glXChooseVisual(display, screen, deep);
     if (!visual)

@@ -17,7 +17,6 @@
 #include "renderer/frame.h"
 #include "renderer/frame_region.h"
 #include "renderer/local_time.h"
-#include "renderer/part_lists.h"
 #include "renderer/platform.h"
 #include "renderer/redraw.h"
 #include "renderer/scene.h"
@@ -228,8 +227,7 @@ void RunFrames(GlxSurface* surface, const HackOptions& options)
                                           : std::max(options.delayMicroseconds, IdleWaitMicroseconds));
     }
     if (!SurfaceLost(*surface)) {
-        ReleaseSceneTextures();
-        ReleasePartLists();
+        ReleaseScene();
     }
 }
 

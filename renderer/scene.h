@@ -23,3 +23,8 @@ double VerticalFieldOfView(double aspect);
 // Deletes the five textures of the last setup (a no-op when there are none).
 // Needs the GL context that made them current.
 void ReleaseSceneTextures();
+
+// The end of the scene: the textures and the part lists of the last setup deleted (a no-op
+// when there are none). Every platform calls it once its last frame is drawn, while the GL
+// context that made them is still current.
+void ReleaseScene();

@@ -129,3 +129,9 @@ void ReleaseSceneTextures()
     if (any)
         glDeleteTextures(TextureSlotCount, names);
 }
+
+void ReleaseScene()
+{
+    ReleaseSceneTextures();
+    ReleasePartLists();
+}

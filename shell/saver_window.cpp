@@ -79,7 +79,7 @@ void OnDestroy()
     UnregisterDisplayStateNotification(DisplayNotification);
     DisplayNotification = nullptr;
     // The render window, a child, is destroyed after us: its GL context is still current.
-    ReleaseSceneTextures();
+    ReleaseScene();
     RenderWindowHandle = nullptr;
     // The time record is held by value: nothing to release.
     PostQuitMessage(0);

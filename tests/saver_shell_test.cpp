@@ -10,6 +10,7 @@
 #include "host/saver_window_host.h"
 #include "renderer/frame_region.h"
 #include "renderer/local_time.h"
+#include "renderer/part_lists.h"
 #include "renderer/stopwatch.h"
 #include "renderer/texture_images.h"
 #include "settings/settings_record.h"
@@ -50,9 +51,11 @@ struct ShellEventsRecord {
     WPARAM quitCode;
     bool contextCurrentAfterSaverDestroy;
     bool texturesGoneAfterSaverDestroy;
+    bool listsGoneAfterSaverDestroy;
     GLenum glErrorAfterSaverDestroy;
     bool contextCurrentAtRenderDestroy;
     std::vector<GLuint> textureNames;  // what SetupScene made, taken when the saver was created
+    std::vector<GLuint> listNames;     // the part lists it recorded, taken then too
 };
 ShellEventsRecord ShellEvents{};
 
@@ -69,6 +72,11 @@ void ObserveAfterSaverDestroy()
         for (GLuint name : ShellEvents.textureNames)
             gone = gone && glIsTexture(name) == GL_FALSE;
     ShellEvents.texturesGoneAfterSaverDestroy = gone;
+    gone = true;
+    if (ShellEvents.contextCurrentAfterSaverDestroy)
+        for (GLuint name : ShellEvents.listNames)
+            gone = gone && glIsList(name) == GL_FALSE;
+    ShellEvents.listsGoneAfterSaverDestroy = gone;
     ShellEvents.glErrorAfterSaverDestroy = ShellEvents.contextCurrentAfterSaverDestroy ? glGetError() : GL_NO_ERROR;
 }
 
@@ -262,6 +270,9 @@ protected:
         for (const TextureSlot& slot : TextureSlots)
             if (slot.textureName != 0)
                 ShellEvents.textureNames.push_back(slot.textureName);
+        for (const PartListSlot& slot : PartLists)
+            if (slot.listName != 0)
+                ShellEvents.listNames.push_back(slot.listName);
         SetWindowLongPtrA(render_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingRenderWindowProc));
     }
 
@@ -436,8 +447,8 @@ TEST_F(SaverShell, SaverWindowGoesBeforeTheRenderWindowAndTheContextLast)
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         CreateSaver(7);
-        if (ShellEvents.textureNames.empty())
-            std::printf("SetupScene made no textures; only the context is checked\n");
+        if (ShellEvents.textureNames.empty() || ShellEvents.listNames.empty())
+            std::printf("SetupScene made no textures or lists; only the context is checked\n");
         HWND render = render_;
         DestroyWindow(saver_);
         PumpMessages(0);
@@ -446,10 +457,13 @@ TEST_F(SaverShell, SaverWindowGoesBeforeTheRenderWindowAndTheContextLast)
         EXPECT_EQ(ShellEvents.events, expected);
         EXPECT_TRUE(ShellEvents.contextCurrentAfterSaverDestroy) << "textures must go while the context is current";
         EXPECT_TRUE(ShellEvents.texturesGoneAfterSaverDestroy);
+        EXPECT_TRUE(ShellEvents.listsGoneAfterSaverDestroy) << "the part lists go with the textures";
         EXPECT_EQ(ShellEvents.glErrorAfterSaverDestroy, static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_TRUE(ShellEvents.contextCurrentAtRenderDestroy);
         for (const TextureSlot& slot : TextureSlots)
             EXPECT_EQ(slot.textureName, 0u);
+        for (const PartListSlot& slot : PartLists)
+            EXPECT_EQ(slot.listName, 0u);
 
         EXPECT_FALSE(IsWindow(render));
         EXPECT_EQ(wglGetCurrentContext(), nullptr) << "the render window unbinds and deletes its context";

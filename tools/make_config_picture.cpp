@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     SetupScene(size, size);
     const std::vector<unsigned char> onBlack = DrawOn(0.0f, size);
     const std::vector<unsigned char> onWhite = DrawOn(1.0f, size);
-    ReleaseSceneTextures();
+    ReleaseScene();
     CloseGlTestWindow();
     if (!WritePpm(output + "-black.ppm", onBlack, size) || !WritePpm(output + "-white.ppm", onWhite, size))
         return Fail("cannot write the pictures");

@@ -19,7 +19,6 @@
 #include "hack/glx_surface.h"
 #include "renderer/frame.h"
 #include "renderer/gl_api.h"
-#include "renderer/part_lists.h"
 #include "renderer/scene.h"
 #include "settings/settings_record.h"
 
@@ -89,8 +88,7 @@ int main(int argc, char** argv)
     DrawFrames(&surface, bare, frames);
     std::printf("%s %dx%d: %.2f ms CPU per frame\n", kind, surface.width, surface.height,
                 (CpuSeconds() - start) * 1000 / frames);
-    ReleaseSceneTextures();
-    ReleasePartLists();
+    ReleaseScene();
     CloseSurface(&surface);
     XCloseDisplay(display);
     return 0;

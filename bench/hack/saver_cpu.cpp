@@ -22,7 +22,6 @@
 #include "renderer/frame.h"
 #include "renderer/frame_region.h"
 #include "renderer/gl_api.h"
-#include "renderer/part_lists.h"
 #include "renderer/scene.h"
 #include "settings/settings_record.h"
 
@@ -168,8 +167,7 @@ int main(int argc, char** argv)
                     Median(ratio[i]), *range.first, *range.second, Median(server[i]));
     }
     FrameShortcuts.colourClearInChange = true;
-    ReleaseSceneTextures();
-    ReleasePartLists();
+    ReleaseScene();
     CloseSurface(&surface);
     XCloseDisplay(display);
     return 0;

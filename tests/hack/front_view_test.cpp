@@ -7,7 +7,6 @@
 #include "hack/glx_surface.h"
 #include "renderer/frame.h"
 #include "renderer/local_time.h"
-#include "renderer/part_lists.h"
 #include "renderer/scene.h"
 #include "renderer/stopwatch.h"
 #include "support/front_view_golden.h"
@@ -32,8 +31,7 @@ protected:
     void TearDown() override
     {
         if (surface.context) {
-            ReleaseSceneTextures();
-            ReleasePartLists();
+            ReleaseScene();
             CloseSurface(&surface);
         }
         SaverSettings = DefaultSettings();

@@ -12,7 +12,6 @@
 #include "renderer/frame_region.h"
 #include "renderer/local_time.h"
 #include "renderer/motion.h"
-#include "renderer/part_lists.h"
 #include "renderer/scene.h"
 #include "renderer/stopwatch.h"
 #include "settings/settings_record.h"
@@ -89,8 +88,7 @@ protected:
             *partialFrames += FrameRegion.changedWhole ? 0 : 1;
             shown.push_back(GrabPicture(display, surface.window, 0, 0, surface.width, surface.height));
         }
-        ReleaseSceneTextures();
-        ReleasePartLists();
+        ReleaseScene();
         CloseSurface(&surface);
         return shown;
     }

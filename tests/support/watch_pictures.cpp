@@ -3,7 +3,6 @@
 
 #include "renderer/frame.h"
 #include "renderer/gl_api.h"
-#include "renderer/part_lists.h"
 #include "renderer/scene.h"
 #include "support/gl_test_window.h"
 
@@ -27,8 +26,7 @@ bool OpenSceneWindow(int depthBits, TestFormat choice)
 
 void CloseSceneWindow()
 {
-    ReleaseSceneTextures();
-    ReleasePartLists();
+    ReleaseScene();
     CloseGlTestWindow();
 }
 
