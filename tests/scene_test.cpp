@@ -1,5 +1,5 @@
 // Scene setup under real GL: the projection and camera for any window shape, the light
-// scaled by Helligkeit, the fixed state it leaves, the five textures and seven part lists
+// scaled by Helligkeit, the fixed state it leaves, the five textures and the part lists
 // it makes (and, when run again, replaces), and lists that keep the state between parts.
 #include <gtest/gtest.h>
 
@@ -264,20 +264,23 @@ struct ListCase {
     bool leavesLift;  // the recorded hands leave their height on the matrix for the caller
 };
 
-// One part alone, in the front view's dial frame, read back.
-Picture DrawPartAlone(const std::function<void()>& draw)
+// One part alone, in the front view's dial frame tilted back by tilt degrees about the
+// horizontal axis (a cylinder along the view shows only its rim face-on), read back.
+Picture DrawPartAlone(const std::function<void()>& draw, double tilt)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glScaled(0.4, 0.4, 0.4);
+    glRotated(-tilt, 1, 0, 0);
     glTranslated(0, 0, 0.37);
     draw();
     glLoadIdentity();
     return ReadPicture();
 }
 
-// Each list holds its own part, recorded once and ready before any frame, and leaves the
-// state between parts as it found it.
+// Each of the lists holds its own part, recorded once and ready before any frame, and
+// leaves the state between parts as it found it: face-on and tilted, the list shows the same
+// pixels as the part drawn directly.
 TEST_F(SceneSetup, EachListHoldsItsPartAndKeepsTheStateBetweenParts)
 {
     const ListCase cases[] = {
@@ -288,10 +291,21 @@ TEST_F(SceneSetup, EachListHoldsItsPartAndKeepsTheStateBetweenParts)
         {CrystalList, DrawCrystal, false},
         {BezelRimList, DrawBezelRim, false},
         {TachymeterRingList, DrawTachymeterRing, false},
+        {CaseBackList, DrawCaseBackDisk, false},
+        {BevelList, DrawBevel, false},
+        {CollarList, DrawCollar, false},
+        {FlankList, DrawFlank, false},
+        {CaseBandList, DrawCaseBand, false},
+        {DateRingList, DrawDateRingDisk, false},
+        {DialWallList, DrawDialWall, false},
+        {DialList, DrawDialDisk, false},
+        {CentrePinList, DrawCentrePin, false},
     };
+    std::set<int> covered;
     SetupScene(512, 512);
     for (const ListCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "list at offset " << c.list);
+        covered.insert(c.list);
         const GLuint list = PartLists[c.list].listName;
         glLoadIdentity();
         glCallList(list);
@@ -303,11 +317,19 @@ TEST_F(SceneSetup, EachListHoldsItsPartAndKeepsTheStateBetweenParts)
             EXPECT_EQ(std::memcmp(modelview, identity, sizeof identity), 0);
         }
 
-        const Picture fromList = DrawPartAlone([&] { glCallList(list); });
-        const Picture direct = DrawPartAlone(c.part);
-        EXPECT_GT(FindSilhouette(fromList).pixels, 20);
-        EXPECT_EQ(CountPixelsOff(fromList, direct, 0), 0);
+        // Face-on and steeply tilted: the cylinders along the view show only their rims
+        // face-on, the flat hands almost nothing tilted, the centre pin a few pixels at most.
+        int shown = 0;
+        for (double tilt : {0.0, 75.0}) {
+            SCOPED_TRACE(::testing::Message() << "tilted " << tilt);
+            const Picture fromList = DrawPartAlone([&] { glCallList(list); }, tilt);
+            const Picture direct = DrawPartAlone(c.part, tilt);
+            shown = std::max(shown, FindSilhouette(fromList).pixels);
+            EXPECT_EQ(CountPixelsOff(fromList, direct, 0), 0);
+        }
+        EXPECT_GT(shown, 10);
     }
+    EXPECT_EQ(covered.size(), static_cast<size_t>(PartListCount)) << "a list without its case";
 }
 
 }  // namespace

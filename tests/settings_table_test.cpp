@@ -40,13 +40,29 @@ TEST(SettingTable, OneRowPerFieldWithLimitsThatFitItsKindAndTheDefaultWithinThem
     EXPECT_EQ(fields.size(), static_cast<size_t>(SettingCount));
 }
 
+// The defaults as documented, written out here rather than read from the table: a changed
+// default in the table shows as a failure here.
 TEST(SettingTable, TheProcessStartsWithTheDefaults)
 {
+    using R = SaverSettingsRecord;
+    const struct {
+        const char* name;
+        int32_t R::*field;
+        int32_t value;
+    } documented[] = {
+        {"Stopuhr", &R::Stopuhr, 0},           {"Speed", &R::Speed, 50},
+        {"Helligkeit", &R::Helligkeit, 100},   {"Translation", &R::Translation, 0},
+        {"Rotation", &R::Rotation, 1},         {"Rotationsart", &R::Rotationsart, 2},
+        {"DeckelTextur", &R::DeckelTextur, 0}, {"Bedienknoepfe", &R::Bedienknoepfe, 0},
+    };
+    static_assert(sizeof documented / sizeof documented[0] == SettingCount, "every setting");
     const SaverSettingsRecord defaults = DefaultSettings();
-    for (const SettingDescriptor& setting : SettingTable) {
+    for (const auto& setting : documented) {
         SCOPED_TRACE(setting.name);
-        EXPECT_EQ(defaults.*setting.field, setting.defaultValue);
-        EXPECT_EQ(SaverSettings.*setting.field, setting.defaultValue);
+        EXPECT_EQ(SaverSettings.*setting.field, setting.value) << "at process start";
+        EXPECT_EQ(defaults.*setting.field, setting.value);
+        EXPECT_EQ(SettingOf(setting.field).defaultValue, setting.value);
+        EXPECT_STREQ(SettingOf(setting.field).name, setting.name);
     }
 }
 

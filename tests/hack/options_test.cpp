@@ -175,12 +175,23 @@ TEST(HackOptions, DisplayAndFrameRate)
     }
 }
 
+// What the built program prints for --help, as the user reads it (run once).
+const std::string& ProgramHelp()
+{
+    static const std::string help = [] {
+        std::string errors, output;
+        RunHack({"--help"}, &errors, &output);
+        return output;
+    }();
+    return help;
+}
+
 // The options --help lists, each as "--name" (a "--[no-]name" line gives both forms), with
 // the rest of its line.
 std::map<std::string, std::string> HelpOptions()
 {
     std::map<std::string, std::string> options;
-    std::istringstream lines(HelpText());
+    std::istringstream lines(ProgramHelp());
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("  --", 0) != 0)
             continue;
@@ -242,32 +253,53 @@ TEST(HackOptions, EveryOptionReadsTheSameWithOneDash)
     }
 }
 
+// Why the parser refuses the arguments; empty when it takes them.
+std::string Refusal(const std::vector<std::string>& args)
+{
+    bool ok = true;
+    std::string error;
+    Parse(args, &ok, &error);
+    return ok ? std::string() : error;
+}
+
+// The reason names the option and says what it takes, in the words the user reads (the
+// values' own messages: BadValuesAreNamedWithWhatIsWrong).
 TEST(HackOptions, BadInputIsRefusedWithTheReason)
 {
-    // clang-format off
-    const std::vector<std::vector<std::string>> cases = {
-        {"--sparkle"},           {"stray"},
-        {"-"},                   {"--no-speed"},
-        {"--no-rotation"},       {"--speed", "abc"},
-        {"--speed", "12x"},      {"--speed", ""},
-        {"--speed", " 5"},       {"--speed", "99999999999"},
-        {"--speed", "2147483648"}, {"--brightness", "-2147483649"},
-        {"--speed"},             {"--rotation", "sideways"},
-        {"--rotation", "Tumble"}, {"--rotation"},
-        {"--window-id", "0x"},   {"--window-id", "12z"},
-        {"--window-id", "0"},    {"--window-id", "-1"},
-        {"--window-id", "0x1ffffffff"}, {"--window-id"},
-        {"--delay", "soon"},     {"--delay"},
-        {"--display"},           {"-display"},
+    struct BadCase {
+        std::vector<std::string> args;
+        std::string reason;
     };
-    // clang-format on
-    for (const std::vector<std::string>& args : cases) {
-        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
-        bool ok = true;
-        std::string error;
-        Parse(args, &ok, &error);
-        EXPECT_FALSE(ok);
-        EXPECT_FALSE(error.empty());
+    const std::string windowId = "--window-id takes a window id (0x... or decimal), not ";
+    const BadCase cases[] = {
+        {{"--sparkle"}, "unknown option \"--sparkle\""},
+        {{"stray"}, "unknown option \"stray\""},
+        {{"-"}, "unknown option \"-\""},
+        {{"--no-speed"}, "unknown option \"--no-speed\""},
+        {{"--no-rotation"}, "unknown option \"--no-rotation\""},
+        {{"--speed", "abc"}, "--speed takes a whole number, not \"abc\""},
+        {{"--speed", "12x"}, "--speed takes a whole number, not \"12x\""},
+        {{"--speed", ""}, "--speed takes a whole number, not \"\""},
+        {{"--speed", " 5"}, "--speed takes a whole number, not \" 5\""},
+        {{"--speed", "99999999999"}, "--speed 99999999999 is out of range (10 to 100)"},
+        {{"--speed", "2147483648"}, "--speed 2147483648 is out of range (10 to 100)"},
+        {{"--speed"}, "--speed needs a value"},
+        {{"--rotation", "sideways"}, "--rotation takes tumble or vertical, not \"sideways\""},
+        {{"--rotation", "Tumble"}, "--rotation takes tumble or vertical, not \"Tumble\""},
+        {{"--rotation"}, "--rotation needs a value"},
+        {{"--window-id", "0x"}, windowId + "\"0x\""},
+        {{"--window-id", "12z"}, windowId + "\"12z\""},
+        {{"--window-id", "0"}, windowId + "\"0\""},
+        {{"--window-id", "-1"}, windowId + "\"-1\""},
+        {{"--window-id", "0x1ffffffff"}, windowId + "\"0x1ffffffff\""},
+        {{"--window-id"}, "--window-id needs a value"},
+        {{"--delay"}, "--delay needs a value"},
+        {{"--display"}, "--display needs a value"},
+        {{"-display"}, "--display needs a value"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        EXPECT_EQ(Refusal(c.args), c.reason);
     }
 }
 
@@ -297,11 +329,8 @@ TEST(HackOptions, BadValuesAreNamedWithWhatIsWrong)
     };
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
-        bool ok = true;
-        std::string error;
-        Parse(c.args, &ok, &error);
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        const std::string refusal = Refusal(c.args);
+        EXPECT_EQ(refusal.rfind(c.message, 0), 0u) << refusal;
     }
 }
 
@@ -354,18 +383,45 @@ TEST(HackProgram, ControlCharactersInAnEchoedValueAreEscaped)
     }
 }
 
+// The program's own output: what --help shows is what the user gets, whatever the text in
+// the library says.
 TEST(HackProgram, HelpListsEveryOptionAndExitsZero)
 {
     HackProcess process = StartHack({"--help"});
     int exitCode = -1;
     ASSERT_TRUE(WaitHackExit(&process, 10, &exitCode));
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(EndHack(&process), "");
-    const std::string help = HelpText();
-    for (const char* option :
-         {"--display", "--root", "--window-id", "--window", "--geometry", "--delay", "--[no-]fps", "stopwatch",
-          "case-back-texture", "crown", "drift", "rotate", "--rotation tumble|vertical", "--speed", "--brightness"})
-        EXPECT_NE(help.find(option), std::string::npos) << option;
+    std::string help;
+    EXPECT_EQ(EndHack(&process, &help), "");
+    EXPECT_EQ(help.rfind("ORVIK KV27: ", 0), 0u) << help;
+    EXPECT_NE(help.find("\nusage: orvik-kv27 "), std::string::npos) << help;
+    EXPECT_NE(help.find("one dash as well"), std::string::npos) << help;
+    // Each option on a line of its own, with the default the user gets without it.
+    const std::pair<const char*, const char*> lines[] = {
+        {"--display NAME", "DISPLAY"},
+        {"--window ", "(default)"},
+        {"--geometry WxH+X+Y", "(default 800x600)"},
+        {"--root ", "XSCREENSAVER_WINDOW"},
+        {"--window-id ID", "existing window"},
+        {"--delay USECS", "(default 30000)"},
+        {"--[no-]fps ", "(default off)"},
+        {"--help ", "this text"},
+        {"--[no-]stopwatch ", "(default off)"},
+        {"--[no-]case-back-texture ", "(default off)"},
+        {"--[no-]crown ", "(default off)"},
+        {"--[no-]drift ", "(default off)"},
+        {"--[no-]rotate ", "(default on)"},
+        {"--rotation tumble|vertical ", "(default vertical)"},
+        {"--speed N ", "10 to 100 (default 50)"},
+        {"--brightness N ", "10 to 190 (default 100)"},
+    };
+    for (const auto& [option, words] : lines) {
+        SCOPED_TRACE(option);
+        const size_t at = help.find(std::string("\n  ") + option);
+        ASSERT_NE(at, std::string::npos) << help;
+        const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+        EXPECT_NE(line.find(words), std::string::npos) << line;
+    }
 }
 
 // ---- The XScreenSaver settings description ----------------------------------------------

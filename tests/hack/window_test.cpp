@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "support/front_view_golden.h"
 #include "support/hack_process.h"
@@ -418,18 +420,20 @@ TEST_F(HackWindow, FramesASecondStillWithTheStopwatchAndTurning)
     struct RateCase {
         const char* what;
         std::vector<std::string> args;
-        long fewest, most;  // frames in the two seconds; the fewest with room for a busy machine
+        long fewest, most;        // frames in the two seconds; the fewest with room for a busy machine
+        const char* twiceAsMany;  // or, with no bounds, more than twice the frames of that case
     };
+    const char* const Stopwatch = "still, stopwatch running";
     const RateCase cases[] = {
-        {"still", {"--no-rotate"}, 1, 3},
-        {"still, stopwatch running", {"--no-rotate", "--stopwatch"}, 5, 16},
-        {"turning", {}, 0, 0},
+        {"still", {"--no-rotate"}, 1, 3, nullptr},
+        {Stopwatch, {"--no-rotate", "--stopwatch"}, 5, 16, nullptr},
+        {"turning", {}, 0, 0, Stopwatch},
         // The rate's figure changes with the hands: no frames of its own in between.
-        {"still, the frame rate shown", {"--no-rotate", "--fps"}, 1, 3},
+        {"still, the frame rate shown", {"--no-rotate", "--fps"}, 1, 3, nullptr},
     };
     MakeWindow(0, 0, Size, Size);
     const std::string counted = "/tmp/kv27-swaps-rate-" + std::to_string(getpid());
-    long stopwatchFrames = 0;
+    std::map<std::string, long> framesOf;
     for (const RateCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> args = c.args;
@@ -442,14 +446,14 @@ TEST_F(HackWindow, FramesASecondStillWithTheStopwatchAndTurning)
         const long before = SwapCount(counted);
         usleep(Seconds * 1000000);
         const long frames = SwapCount(counted) - before;
-        if (c.most > 0) {
+        if (c.twiceAsMany) {
+            ASSERT_EQ(framesOf.count(c.twiceAsMany), 1u) << "measured before: " << c.twiceAsMany;
+            EXPECT_GT(frames, 2 * framesOf.at(c.twiceAsMany)) << "a frame at every delay";
+        } else {
             EXPECT_GE(frames, c.fewest);
             EXPECT_LE(frames, c.most);
-        } else {
-            EXPECT_GT(frames, 2 * stopwatchFrames) << "turning: a frame at every delay";
         }
-        if (c.args == std::vector<std::string>{"--no-rotate", "--stopwatch"})
-            stopwatchFrames = frames;
+        framesOf[c.what] = frames;
         kill(hack.pid, SIGTERM);
         ExpectQuietExit();
         XClearWindow(display, window);

@@ -14,8 +14,10 @@
 HackProcess StartHack(const std::vector<std::string>& args, const std::vector<std::string>& env, HackStreams streams)
 {
     char name[] = "/tmp/kv27-hack-stderr.XXXXXX";
+    char outputName[] = "/tmp/kv27-hack-stdout.XXXXXX";
     const int errorFile = mkstemp(name);
-    HackProcess process = {0, name};
+    const int outputFile = mkstemp(outputName);
+    HackProcess process = {0, name, outputName};
     const pid_t pid = fork();
     if (pid == 0) {
         if (streams == HackStreams::ErrorsClosed) {
@@ -23,7 +25,9 @@ HackProcess StartHack(const std::vector<std::string>& args, const std::vector<st
         } else {
             dup2(errorFile, STDERR_FILENO);
         }
+        dup2(outputFile, STDOUT_FILENO);
         close(errorFile);
+        close(outputFile);
         for (const std::string& entry : env)
             putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv = {const_cast<char*>(KV27_HACK_PATH)};
@@ -34,6 +38,7 @@ HackProcess StartHack(const std::vector<std::string>& args, const std::vector<st
         _exit(127);
     }
     close(errorFile);
+    close(outputFile);
     process.pid = pid > 0 ? pid : 0;
     return process;
 }
@@ -55,7 +60,21 @@ bool WaitHackExit(HackProcess* process, double seconds, int* exitCode)
     return false;
 }
 
-std::string EndHack(HackProcess* process)
+namespace {
+
+// The file's text; the file is gone afterwards.
+std::string TakeFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::remove(path.c_str());
+    return text.str();
+}
+
+}  // namespace
+
+std::string EndHack(HackProcess* process, std::string* output)
 {
     int ignored = 0;
     if (process->pid != 0) {
@@ -65,19 +84,18 @@ std::string EndHack(HackProcess* process)
             WaitHackExit(process, 3, &ignored);
         }
     }
-    std::ifstream file(process->errors);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::remove(process->errors.c_str());
-    return text.str();
+    const std::string written = TakeFile(process->output);
+    if (output)
+        *output = written;
+    return TakeFile(process->errors);
 }
 
-int RunHack(const std::vector<std::string>& args, std::string* errors)
+int RunHack(const std::vector<std::string>& args, std::string* errors, std::string* output)
 {
     HackProcess process = StartHack(args);
     int exitCode = -1;
     if (!WaitHackExit(&process, 10, &exitCode))
         exitCode = -1;
-    *errors = EndHack(&process);
+    *errors = EndHack(&process, output);
     return exitCode;
 }

@@ -1,5 +1,5 @@
 // The built hack as a child process of a test: started with arguments and extra environment,
-// its stderr kept in a file, waited for with a time limit and always ended by its pid.
+// its stdout and stderr kept in files, waited for with a time limit and always ended by its pid.
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +10,7 @@
 struct HackProcess {
     pid_t pid;           // 0 once reaped
     std::string errors;  // the file its stderr goes to
+    std::string output;  // the file its stdout goes to
 };
 
 // The hack's stderr: a file the test reads, or closed (as `2>&-` leaves it).
@@ -23,9 +24,9 @@ HackProcess StartHack(const std::vector<std::string>& args, const std::vector<st
 // signal ended it) in *exitCode. False when it still runs.
 bool WaitHackExit(HackProcess* process, double seconds, int* exitCode);
 
-// Ends it by its pid if it still runs (TERM, then KILL) and reaps it; removes the stderr file
-// after reading it. Returns what it wrote to stderr.
-std::string EndHack(HackProcess* process);
+// Ends it by its pid if it still runs (TERM, then KILL) and reaps it; removes both files
+// after reading them. Returns what it wrote to stderr, and what it wrote to stdout in *output.
+std::string EndHack(HackProcess* process, std::string* output = nullptr);
 
-// Runs the hack to its end (at most 10 s) and gives its exit code and stderr.
-int RunHack(const std::vector<std::string>& args, std::string* errors);
+// Runs the hack to its end (at most 10 s) and gives its exit code, stderr and stdout.
+int RunHack(const std::vector<std::string>& args, std::string* errors, std::string* output = nullptr);
