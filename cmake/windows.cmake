@@ -22,14 +22,16 @@ target_link_libraries(kv27_saver PUBLIC kv27_renderer gdi32 user32 advapi32)
 add_library(kv27_platform OBJECT ${KV27_PLATFORM_SOURCES})
 target_link_libraries(kv27_platform PUBLIC kv27_saver)
 
-# The version header the .rc includes, from project(... VERSION ...).
+# The version header and the manifest the .rc includes, both with the version of
+# project(... VERSION ...).
 configure_file(resources/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h @ONLY)
+configure_file(resources/orvik-kv27.manifest.in ${CMAKE_BINARY_DIR}/generated/orvik-kv27.manifest @ONLY)
 # The resources, linked into the saver and into every test that loads them.
 add_library(kv27_resources OBJECT resources/orvik-kv27.rc)
 target_include_directories(kv27_resources PRIVATE ${PROJECT_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/generated)
 file(GLOB KV27_RESOURCE_FILES CONFIGURE_DEPENDS
-    resources/*.bmp resources/*.ico resources/*.manifest resources/*.rc resources/*.h settings/dialog_ids.h)
-list(APPEND KV27_RESOURCE_FILES ${CMAKE_BINARY_DIR}/generated/version.h)
+    resources/*.bmp resources/*.ico resources/*.rc resources/*.h settings/dialog_ids.h)
+list(APPEND KV27_RESOURCE_FILES ${CMAKE_BINARY_DIR}/generated/version.h ${CMAKE_BINARY_DIR}/generated/orvik-kv27.manifest)
 set_source_files_properties(resources/orvik-kv27.rc PROPERTIES OBJECT_DEPENDS "${KV27_RESOURCE_FILES}")
 
 add_executable(orvik-kv27 WIN32 host/host_main.cpp $<TARGET_OBJECTS:kv27_resources>)

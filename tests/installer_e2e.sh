@@ -58,18 +58,19 @@ version_quad() {
     printf '%d.%d.%d.%d' "0x${s:6:2}${s:4:2}" "0x${s:2:2}${s:0:2}" "0x${s:14:2}${s:12:2}" "0x${s:10:2}${s:8:2}"
 }
 
-# version_info FILE: the VERSIONINFO of an executable as "FILEVERSION PRODUCTVERSION FileVersion
-# ProductVersion": the fixed part (after the signature 0xFEEF04BD and the structure's version)
-# and the two strings.
+# version_info FILE: the versions an executable carries, as "FILEVERSION PRODUCTVERSION
+# FileVersion ProductVersion manifest": the fixed part of its VERSIONINFO (after the signature
+# 0xFEEF04BD and the structure's version), its two strings, and its manifest's own identity.
 version_info() {
     local hex fixed strings
     hex=$(wrestool -x --raw --type=16 "$1" 2>/dev/null | od -An -tx1 -v | tr -d ' \n')
     fixed=${hex#*bd04effe}
     [ "$fixed" != "$hex" ] || return 1
     strings=$(wrestool -x --raw --type=16 "$1" | iconv -f UTF-16LE -t UTF-8 | tr -c '[:print:]' '\n')
-    printf '%s %s %s %s\n' "$(version_quad "${fixed:8:16}")" "$(version_quad "${fixed:24:16}")" \
+    printf '%s %s %s %s %s\n' "$(version_quad "${fixed:8:16}")" "$(version_quad "${fixed:24:16}")" \
         "$(awk 'found && NF { print; exit } $0 == "FileVersion" { found = 1 }' <<<"$strings")" \
-        "$(awk 'found && NF { print; exit } $0 == "ProductVersion" { found = 1 }' <<<"$strings")"
+        "$(awk 'found && NF { print; exit } $0 == "ProductVersion" { found = 1 }' <<<"$strings")" \
+        "$(wrestool -x --raw --type=24 "$1" | sed -nE 's/.*name="Mirowald\.OrvikKV27" version="([0-9.]+)".*/\1/p')"
 }
 
 # unix_path WINDOWS-PATH: where a Windows path of the prefix lies.
@@ -323,7 +324,8 @@ setup="$KV27_BINARY_DIR/orvik-kv27-$version-setup.exe"
 zip="$KV27_BINARY_DIR/orvik-kv27-$version.zip"
 e2e_check "the installer is orvik-kv27-$version-setup.exe" test -f "$setup"
 e2e_check "the ZIP is orvik-kv27-$version.zip" test -f "$zip"
-e2e_expect_eq "the saver's version info" "$version.0 $version.0 $version.0 $version.0" "$(version_info "$saver")"
+e2e_expect_eq "the saver's version info" "$version.0 $version.0 $version.0 $version.0 $version.0" \
+    "$(version_info "$saver")"
 
 # A copy of the sources whose project() line alone names another version.
 IFS=. read -r major minor patch <<<"$version"
@@ -338,7 +340,8 @@ build_packages "$bumped_dir"
 bumped_saver="$bumped_dir/orvik-kv27.scr"
 bumped_setup="$bumped_dir/orvik-kv27-$bumped-setup.exe"
 e2e_check "the copy's installer is orvik-kv27-$bumped-setup.exe" test -f "$bumped_setup"
-e2e_expect_eq "the copy's saver's version info" "$bumped.0 $bumped.0 $bumped.0 $bumped.0" "$(version_info "$bumped_saver")"
+e2e_expect_eq "the copy's saver's version info" "$bumped.0 $bumped.0 $bumped.0 $bumped.0 $bumped.0" \
+    "$(version_info "$bumped_saver")"
 
 preview_host=$(e2e_preview_host "$saver") || e2e_give_up "no preview host"
 stubborn=$KV27_BINARY_DIR/tests/stubborn_saver.exe
