@@ -21,6 +21,7 @@
 #include "common/bench_clock.h"
 #include "common/median.h"
 #include "renderer/frame.h"
+#include "renderer/renderer_state.h"
 #include "renderer/scene.h"
 #include "renderer/viewports.h"
 #include "settings/settings_record.h"
@@ -199,7 +200,7 @@ bool OpenBenchWindows()
     }
     SaverInstanceHandle = GetModuleHandleA(nullptr);
     SaverWindowHandle = BenchWindows[WatchKind].window;
-    SaverSettings = DefaultSettings();
+    ResetRendererState();
     return true;
 }
 

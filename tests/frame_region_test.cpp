@@ -14,6 +14,7 @@
 #include "renderer/frame_region.h"
 #include "renderer/motion.h"
 #include "renderer/redraw.h"
+#include "renderer/renderer_state.h"
 #include "renderer/scene.h"
 #include "renderer/viewports.h"
 #include "shell/pixel_format.h"
@@ -36,13 +37,7 @@ protected:
     }
     static void TearDownTestSuite() { CloseSceneWindow(); }
     void SetUp() override { ASSERT_TRUE(windowOpen); }
-    void TearDown() override
-    {
-        FrameShortcuts.colourClearInChange = true;
-        KeepSurfacePixels(false);
-        SaverSettings = DefaultSettings();
-        MotionState = InitialMotion;
-    }
+    void TearDown() override { ResetRendererState(); }
     static bool windowOpen;
 };
 bool KeptSurface::windowOpen = false;
@@ -233,9 +228,7 @@ TEST(PickedSurface, ClearsWholeFramesWithoutACopySwap)
         EXPECT_EQ(red, 0);
         EXPECT_GT(FindSilhouette(shown).pixels, 500);
     }
-    KeepSurfacePixels(false);
-    SaverSettings = DefaultSettings();
-    MotionState = InitialMotion;
+    ResetRendererState();
     CloseSceneWindow();
 }
 

@@ -22,6 +22,7 @@
 #include "renderer/parts/parts.h"
 #include "renderer/platform.h"
 #include "renderer/redraw.h"
+#include "renderer/renderer_state.h"
 #include "renderer/scene.h"
 #include "renderer/texture_images.h"
 #include "renderer/viewports.h"
@@ -39,11 +40,7 @@ protected:
     static void SetUpTestSuite() { windowOpen = OpenSceneWindow(); }
     static void TearDownTestSuite() { CloseSceneWindow(); }
 
-    void TearDown() override
-    {
-        SaverSettings = DefaultSettings();
-        MotionState = InitialMotion;
-    }
+    void TearDown() override { ResetRendererState(); }
 
     void Open(int size, const SaverSettingsRecord& settings)
     {
@@ -1397,7 +1394,7 @@ TEST(SaverDepthBuffer, SixteenBitsDrawTheTwentyFourBitPictures)
     std::vector<Picture> sixteen, twentyFour;
     drawViews(SaverDepthBits, sixteen);
     drawViews(24, twentyFour);
-    SaverSettings = DefaultSettings();
+    ResetRendererState();
     ASSERT_EQ(SaverDepthBits, 16);
     ASSERT_EQ(sixteen.size(), twentyFour.size());
     for (size_t i = 0; i < sixteen.size(); ++i) {

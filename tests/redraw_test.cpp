@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "renderer/local_time.h"
+#include "renderer/renderer_state.h"
 #include "renderer/stopwatch.h"
 #include "settings/settings_record.h"
 
@@ -51,17 +52,16 @@ TEST(FrameWouldChange, OnlyWhatThePictureShowsCounts)
     };
     for (const RedrawCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SaverSettings = DefaultSettings();
+        ResetRendererState();
         SaverSettings.Rotation = c.rotation;
         SaverSettings.Translation = c.translation;
         LocalTimeRecord = {2024, 5, 3, 22, 10, 8, 37, 120};
-        StopwatchState = {0, 0};
         PictureState lastDrawn = CurrentPictureState();
         lastDrawn.drawn = c.drawnBefore;
         c.change();
         EXPECT_EQ(FrameWouldChange(lastDrawn), c.wouldChange);
     }
-    SaverSettings = DefaultSettings();
+    ResetRendererState();
 }
 
 // A frame is due when the window needs one, whatever the picture would show; else when the
@@ -90,17 +90,15 @@ TEST(FrameDue, TheWindowsNeedOrANewPicture)
     };
     for (const DueCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SaverSettings = DefaultSettings();
+        ResetRendererState();
         SaverSettings.Rotation = c.rotation;
-        SaverSettings.Translation = 0;
         LocalTimeRecord = {2024, 5, 3, 22, 10, 8, 37, 120};
-        StopwatchState = {0, 0};
         PictureState lastDrawn = CurrentPictureState();
         lastDrawn.drawn = c.drawnBefore;
         c.change();
         EXPECT_EQ(FrameDue(lastDrawn, c.window), c.due);
     }
-    SaverSettings = DefaultSettings();
+    ResetRendererState();
 }
 
 }  // namespace

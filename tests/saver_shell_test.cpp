@@ -11,6 +11,7 @@
 #include "renderer/frame_region.h"
 #include "renderer/local_time.h"
 #include "renderer/part_lists.h"
+#include "renderer/renderer_state.h"
 #include "renderer/stopwatch.h"
 #include "renderer/texture_images.h"
 #include "settings/settings_record.h"
@@ -241,7 +242,7 @@ protected:
         KillTimer(nullptr, StrayBoxes.timer);
         EXPECT_TRUE(StrayBoxes.captions.empty()) << "a message box showed: " << StrayBoxes.captions[0];
         RestoreSettingsKey(savedKey_);
-        SaverSettings = DefaultSettings();
+        ResetRendererState();
         SaverHost = {};
     }
 
@@ -254,7 +255,7 @@ protected:
     {
         DestroySaver();
         ASSERT_TRUE(WriteSettingsKey(values));
-        SaverSettings = DefaultSettings();
+        ResetRendererState();
         SaverHost = {};
         SaverHost.preview = preview;
         ShellEvents = {};

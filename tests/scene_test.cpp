@@ -15,6 +15,7 @@
 #include "renderer/motion.h"
 #include "renderer/part_lists.h"
 #include "renderer/parts/parts.h"
+#include "renderer/renderer_state.h"
 #include "renderer/scene.h"
 #include "renderer/texture_images.h"
 #include "support/gl_state_checks.h"
@@ -30,14 +31,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(windowOpen);
-        SaverSettings = DefaultSettings();
-        MotionState = InitialMotion;
+        ResetRendererState();
     }
-    void TearDown() override
-    {
-        SaverSettings = DefaultSettings();
-        MotionState = InitialMotion;
-    }
+    void TearDown() override { ResetRendererState(); }
 
     static bool windowOpen;
 };

@@ -20,6 +20,7 @@
 #include "renderer/frame.h"
 #include "renderer/local_time.h"
 #include "renderer/motion.h"
+#include "renderer/renderer_state.h"
 #include "renderer/scene.h"
 #include "renderer/stopwatch.h"
 #include "settings/settings_record.h"
@@ -39,14 +40,12 @@ int Fail(const char* what)
 // The front view: no rotation, no drift, crown and pushers drawn, plain case back.
 void SetFrontViewAtPictureTime()
 {
-    SaverSettings = DefaultSettings();
+    ResetRendererState();
     SaverSettings.Rotation = 0;
     SaverSettings.Translation = 0;
     SaverSettings.Bedienknoepfe = 1;
     SaverSettings.Stopuhr = 1;
-    MotionState = InitialMotion;
     LocalTimeRecord = LocalTime{2024, 6, 6, 22, 10, 8, 37, 0};
-    StopwatchState = StopwatchCounters{0, 0};
 }
 
 // One frame on the given background, as RGB rows from the top.

@@ -80,7 +80,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "frame_instructions: %s\n", error.c_str());
         return 1;
     }
-    SaverSettings = DefaultSettings();
     FrameShortcuts = {!before, !before, !before, !before && !whole};
     SetupScene(surface.width, surface.height);
     DrawFirstFrames(&surface, bare);

@@ -7,6 +7,7 @@
 #include "hack/glx_surface.h"
 #include "renderer/frame.h"
 #include "renderer/local_time.h"
+#include "renderer/renderer_state.h"
 #include "renderer/scene.h"
 #include "renderer/stopwatch.h"
 #include "support/front_view_golden.h"
@@ -34,7 +35,7 @@ protected:
             ReleaseScene();
             CloseSurface(&surface);
         }
-        SaverSettings = DefaultSettings();
+        ResetRendererState();
     }
 
     Picture DrawFrontView()

@@ -13,6 +13,7 @@
 #include "renderer/frame_region.h"
 #include "renderer/local_time.h"
 #include "renderer/motion.h"
+#include "renderer/renderer_state.h"
 #include "renderer/scene.h"
 #include "renderer/stopwatch.h"
 #include "renderer/viewports.h"
@@ -54,12 +55,7 @@ protected:
         InstallQuietErrorHandler();
     }
 
-    void TearDown() override
-    {
-        FrameShortcuts.colourClearInChange = true;
-        SaverSettings = DefaultSettings();
-        MotionState = InitialMotion;
-    }
+    void TearDown() override { ResetRendererState(); }
 
     // The run in a window of its own, as the hack's loop draws it; what the screen shows after
     // each frame.
