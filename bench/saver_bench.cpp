@@ -3,13 +3,21 @@
 // settings (colour cleared only where the watch was and is, and cleared whole as before), a
 // drifting watch, a still watch, a still watch with the stopwatch and a display that is off,
 // each beside a bare window that clears (colour and 24-bit depth) and swaps through the same
-// 33 ms timer and paint path. Cases run in interleaved rounds; medians are reported.
-// Usage: saver_bench [ROUNDS [SECONDS]]. Writes the settings key of the prefix it runs in.
+// 33 ms timer and paint path.
+// The watch's cost follows its turn (face-on frames cost about twice the rest), so every
+// measurement spans whole turns, counted in frames: the bare window and the turning cases
+// draw TURNS times the frames of one turn at the default speed (720, 24 s at 30 frames/s),
+// and the cases that draw no turn run as long as the bare window of their round did. Cases
+// run in interleaved rounds; each round's ratio is against that round's bare window, and
+// medians are reported with the frames counted.
+// Usage: saver_bench [--default-only] [ROUNDS [TURNS]]; --default-only measures the bare
+// window and the default settings alone. Writes the settings key of the prefix it runs in.
 #include <windows.h>
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +25,11 @@
 
 #include "common/bench_clock.h"
 #include "common/median.h"
+#include "common/turns_arguments.h"
 #include "host/host_state.h"
 #include "host/saver_host.h"
 #include "renderer/frame.h"
+#include "renderer/renderer_state.h"
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
 #include "shell/pixel_format.h"
@@ -115,18 +125,29 @@ void Pump(DWORD milliseconds)
 struct Measure {
     double framesPerSecond;
     double cpuPerSecond;
+    long frames;
+    double seconds;
 };
 
-// Pumps the running window's messages for the measured time.
-Measure MeasureRun(DWORD milliseconds, uint64_t (*frames)())
+// Pumps the running window's messages until it has drawn frameCount frames, or, with no
+// count, for the time; never past the time limit.
+Measure MeasureRun(long frameCount, double seconds, uint64_t (*frames)())
 {
     Pump(WarmUpMilliseconds);
     const uint64_t framesBefore = frames();
     const Clock start = ReadClock();
-    Pump(milliseconds);
+    const double limit = frameCount > 0 ? 3 * frameCount * FrameMilliseconds / 1000.0 : seconds;
+    for (Clock now = start; now.wall - start.wall < limit; now = ReadClock()) {
+        if (frameCount > 0 && static_cast<long>(frames() - framesBefore) >= frameCount)
+            break;
+        if (frameCount <= 0 && now.wall - start.wall >= seconds)
+            break;
+        Pump(frameCount > 0 ? 1 : 10);
+    }
     const Clock end = ReadClock();
     const double wall = end.wall - start.wall;
-    return {(frames() - framesBefore) / wall, (end.cpu - start.cpu) / wall};
+    return {(frames() - framesBefore) / wall, (end.cpu - start.cpu) / wall, static_cast<long>(frames() - framesBefore),
+            wall};
 }
 
 uint64_t BareFrames()
@@ -139,11 +160,11 @@ struct ScreenArea {
     int x, y, width, height;
 };
 
-Measure RunBare(HINSTANCE instance, const ScreenArea& screen, DWORD milliseconds)
+Measure RunBare(HINSTANCE instance, const ScreenArea& screen, long frames)
 {
     HWND window = CreateWindowExA(WS_EX_TOPMOST, BareClassName, "Bare", WS_POPUP | WS_VISIBLE, screen.x, screen.y,
                                   screen.width, screen.height, nullptr, nullptr, instance, nullptr);
-    const Measure measure = MeasureRun(milliseconds, BareFrames);
+    const Measure measure = MeasureRun(frames, 0, BareFrames);
     DestroyWindow(window);
     Pump(0);
     return measure;
@@ -176,9 +197,10 @@ void SendDisplayOff(HWND saver)
     SendMessageA(saver, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(message));
 }
 
-Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, const ScreenArea& screen, DWORD milliseconds)
+// A turning watch draws whole turns; any other as long as the round's bare window took.
+Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, const ScreenArea& screen, long turns, double seconds)
 {
-    SaverSettings = DefaultSettings();
+    ResetRendererState();
     SaverSettings.Rotation = c.rotation;
     SaverSettings.Translation = c.translation;
     SaverSettings.Stopuhr = c.stopuhr;
@@ -191,12 +213,14 @@ Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, const ScreenArea& s
                                   screen.y, screen.width, screen.height, nullptr, nullptr, instance, nullptr);
     if (c.displayOff)
         SendDisplayOff(window);
-    const Measure measure = MeasureRun(milliseconds, RenderFrameCount);
+    const bool turning = c.rotation != 0 && !c.displayOff;
+    const Measure measure =
+        MeasureRun(turning ? turns * FramesPerTurn(SaverSettings.Speed) : 0, seconds, RenderFrameCount);
     SaverHost.closing = true;  // no input handling while it goes
     DestroyWindow(window);
     Pump(0);
     UnregisterClassA(RenderWindowClassName, instance);
-    FrameShortcuts.colourClearInChange = true;
+    ResetRendererState();
     return measure;
 }
 
@@ -204,35 +228,47 @@ Measure RunSaverCase(HINSTANCE instance, const SaverCase& c, const ScreenArea& s
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 3;
-    const double seconds = argc > 2 && std::atof(argv[2]) > 0 ? std::atof(argv[2]) : 3;
-    const DWORD milliseconds = static_cast<DWORD>(seconds * 1000);
+    const TurnsArguments arguments = ReadTurnsArguments(argc, argv, 3);
+    const bool defaultOnly = arguments.defaultOnly;
+    const int rounds = arguments.rounds;
+    const long turns = arguments.turns;
+    const long turnFrames = arguments.turnFrames;
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     SaverInstanceHandle = instance;
     const ScreenArea screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                                GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     RegisterClasses(instance);
+    const int caseCount = defaultOnly ? 1 : SaverCaseCount;
 
-    std::vector<double> bareFps, bareCpu, fps[SaverCaseCount], cpu[SaverCaseCount], ratio[SaverCaseCount];
+    std::vector<double> bareFps, bareCpu, bareFrames, fps[SaverCaseCount], cpu[SaverCaseCount], ratio[SaverCaseCount],
+        frames[SaverCaseCount];
     for (int round = 0; round < rounds; ++round) {
-        const Measure bare = RunBare(instance, screen, milliseconds);
+        const Measure bare = RunBare(instance, screen, turnFrames);
         bareFps.push_back(bare.framesPerSecond);
         bareCpu.push_back(bare.cpuPerSecond);
-        for (int i = 0; i < SaverCaseCount; ++i) {
-            const Measure saver = RunSaverCase(instance, SaverCases[i], screen, milliseconds);
+        bareFrames.push_back(bare.frames);
+        std::printf("round %d: bare window %.3f CPU s/s, %ld frames in %.1f s\n", round + 1, bare.cpuPerSecond,
+                    bare.frames, bare.seconds);
+        for (int i = 0; i < caseCount; ++i) {
+            const Measure saver = RunSaverCase(instance, SaverCases[i], screen, turns, bare.seconds);
             fps[i].push_back(saver.framesPerSecond);
             cpu[i].push_back(saver.cpuPerSecond);
             ratio[i].push_back(saver.cpuPerSecond / bare.cpuPerSecond);
+            frames[i].push_back(saver.frames);
+            std::printf("round %d: %s %.3f CPU s/s, %.2f x bare, %ld frames in %.1f s\n", round + 1, SaverCases[i].name,
+                        saver.cpuPerSecond, ratio[i].back(), saver.frames, saver.seconds);
         }
+        std::fflush(stdout);
     }
-    std::printf("%dx%d, %d monitors, %d rounds of %.1f s each, medians\n", screen.width, screen.height,
-                GetSystemMetrics(SM_CMONITORS), rounds, seconds);
-    std::printf("%-30s %10s %12s %10s %15s\n", "case", "frames/s", "CPU s/s", "ratio", "ratio range");
-    std::printf("%-30s %10.1f %12.3f %10s\n", "bare clear-and-swap window", Median(bareFps), Median(bareCpu), "1");
-    for (int i = 0; i < SaverCaseCount; ++i) {
+    std::printf("%dx%d, %d monitors, %d rounds of %ld turn(s) (%ld frames at speed %d), medians\n", screen.width,
+                screen.height, GetSystemMetrics(SM_CMONITORS), rounds, turns, turnFrames, DefaultSettings().Speed);
+    std::printf("%-30s %10s %8s %12s %10s %15s\n", "case", "frames/s", "frames", "CPU s/s", "ratio", "ratio range");
+    std::printf("%-30s %10.1f %8.0f %12.3f %10s\n", "bare clear-and-swap window", Median(bareFps), Median(bareFrames),
+                Median(bareCpu), "1");
+    for (int i = 0; i < caseCount; ++i) {
         const auto range = std::minmax_element(ratio[i].begin(), ratio[i].end());
-        std::printf("%-30s %10.1f %12.3f %10.2f %7.2f-%-7.2f\n", SaverCases[i].name, Median(fps[i]), Median(cpu[i]),
-                    Median(ratio[i]), *range.first, *range.second);
+        std::printf("%-30s %10.1f %8.0f %12.3f %10.2f %7.2f-%-7.2f\n", SaverCases[i].name, Median(fps[i]),
+                    Median(frames[i]), Median(cpu[i]), Median(ratio[i]), *range.first, *range.second);
     }
     return 0;
 }

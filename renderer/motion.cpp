@@ -22,6 +22,11 @@ const MotionRecord InitialMotion = {0.5, 0, 0, 0, 0, 0, 0, 0, -1.0, false};
 
 MotionRecord MotionState = InitialMotion;
 
+long FramesPerTurn(int32_t speed)
+{
+    return speed > 0 ? std::lround(360 / (speed * static_cast<double>(0.01f))) : 0;
+}
+
 void PrepareMotionSteps(int32_t speed)
 {
     if (MotionState.stepsReady)

@@ -28,6 +28,10 @@ extern MotionRecord MotionState;
 // Computes the four steps from speed unless they are computed already.
 void PrepareMotionSteps(int32_t speed);
 
+// Frames for one whole turn of the rotation at speed (720 at the default 50): the cost of a
+// frame follows the turn, so the benches measure over whole ones.
+long FramesPerTurn(int32_t speed);
+
 // One frame's step of the three drift angles.
 void AdvanceDrift();
 

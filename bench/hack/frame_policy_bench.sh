@@ -4,13 +4,17 @@
 # frame rate shown, each full screen (--root) on an Xvfb display of its own. Frames a second
 # as the preloaded swap counter counts them, CPU seconds a second from /proc, and both as a
 # ratio against the turning watch of the same round; medians over interleaved rounds.
-# Usage: bash bench/hack/frame_policy_bench.sh [BUILD_DIR [ROUNDS [SECONDS]]]
+# The turning watch's cost follows its turn, so it is measured over TURNS whole turns counted
+# in frames (720 a turn at the default speed, about 24 s); the still cases, whose picture
+# changes only with the time, for as long as the round's turning watch took.
+# Usage: bash bench/hack/frame_policy_bench.sh [BUILD_DIR [ROUNDS [TURNS]]]
 # (BUILD_DIR with the tests built, build/linux by default: the counter is one of them).
 set -euo pipefail
 source "$(dirname "$0")/../../tools/common.sh"
 build=${1:-$KV27_ROOT/build/linux}
-rounds=${2:-5}
-seconds=${3:-5}
+rounds=${2:-3}
+turns=${3:-1}
+turn_frames=$((turns * 720))  # 360 degrees in steps of 0.5 at the default speed of 50
 hack=$build/orvik-kv27
 counter=$build/tests/libkv27_swap_counter.so
 [ -x "$hack" ] && [ -f "$counter" ] || { kv27_log "build $build with its tests first (kv27_build_native linux)"; exit 1; }
@@ -30,32 +34,48 @@ ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 swaps() { cat "$work/swaps" 2>/dev/null || echo 0; }
 
-# One measurement: prints "SWAPS_PER_SECOND CPU_SECONDS_PER_SECOND".
+now() { date +%s.%N; }
+
+# One measurement over FRAMES frames, or with FRAMES 0 over SECONDS: prints
+# "SWAPS_PER_SECOND CPU_SECONDS_PER_SECOND SWAPS SECONDS".
 measure() {
+    local frames=$2 seconds=$3
     # shellcheck disable=SC2086
     LD_PRELOAD=$counter KV27_SWAP_COUNT_FILE=$work/swaps "$hack" --root $1 &
     pid=$!
     sleep 1  # past the start and the first frames
-    local swaps0 cpu0 swaps1 cpu1
-    swaps0=$(swaps) cpu0=$(cpu_ticks "$pid")
-    sleep "$seconds"
-    swaps1=$(swaps) cpu1=$(cpu_ticks "$pid")
+    local swaps0 cpu0 start swaps1 cpu1 end
+    swaps0=$(swaps) cpu0=$(cpu_ticks "$pid") start=$(now)
+    if [ "$frames" -gt 0 ]; then
+        while [ $(($(swaps) - swaps0)) -lt "$frames" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
+    else
+        sleep "$seconds"
+    fi
+    swaps1=$(swaps) cpu1=$(cpu_ticks "$pid") end=$(now)
     kill "$pid" && wait "$pid" 2>/dev/null || true
     pid=
     rm -f "$work/swaps"
-    awk -v s="$((swaps1 - swaps0))" -v c="$((cpu1 - cpu0))" -v t="$seconds" -v hz="$ticks" \
-        'BEGIN { printf "%.2f %.3f\n", s / t, c / hz / t }'
+    awk -v s="$((swaps1 - swaps0))" -v c="$((cpu1 - cpu0))" -v t0="$start" -v t1="$end" -v hz="$ticks" \
+        'BEGIN { t = t1 - t0; printf "%.2f %.3f %d %.1f\n", s / t, c / hz / t, s, t }'
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for ((round = 1; round <= rounds; round++)); do
+    turn_seconds=0
     for name in "${names[@]}"; do
-        read -r rate cpu <<<"$(measure "${options[$name]}")"
-        echo "$round $name $rate $cpu" >>"$work/results"
-        kv27_log "round $round $name: $rate frames/s, $cpu CPU s/s"
+        if [ "$name" = turning ]; then
+            read -r rate cpu frames took <<<"$(measure "${options[$name]}" "$turn_frames" 0)"
+            turn_seconds=$took
+        else
+            read -r rate cpu frames took <<<"$(measure "${options[$name]}" 0 "$turn_seconds")"
+        fi
+        echo "$round $name $rate $cpu $frames" >>"$work/results"
+        kv27_log "round $round $name: $rate frames/s, $cpu CPU s/s, $frames frames in $took s"
     done
 done
+kv27_log "$rounds rounds; the turning watch over $turns turn(s), $turn_frames frames, the rest as long"
+
 
 printf '%-10s %10s %10s %14s %14s\n' case frames/s "CPU s/s" "frames ratio" "CPU ratio"
 for name in "${names[@]}"; do

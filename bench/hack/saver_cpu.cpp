@@ -4,31 +4,39 @@
 // watch presented as the hack presents it (on this driver: copied within the box it changed),
 // the watch cleared and swapped whole as before, and a bare GLX loop that clears and swaps at
 // the watch's rate.
-// Cases run in interleaved rounds; medians and the ratios against the bare loop of the same
-// round are reported.
-// Usage: saver_cpu [ROUNDS [SECONDS [X_SERVER_PID]]]
+// The watch's cost follows its turn (face-on frames cost about twice the rest), so each case
+// draws whole turns, counted in frames: TURNS times the frames of one turn at the default
+// speed (720, about 24 s at the hack's rate), the bare loop as many. Cases run in interleaved
+// rounds; medians and the ratios against the bare loop of the same round are reported, with
+// the frames counted.
+// Usage: saver_cpu [--default-only] [ROUNDS [TURNS [X_SERVER_PID]]]; --default-only leaves
+// out the whole frames.
 #include <X11/Xlib.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/median.h"
+#include "common/turns_arguments.h"
 #include "hack/glx_surface.h"
 #include "renderer/frame.h"
 #include "renderer/frame_region.h"
 #include "renderer/gl_api.h"
+#include "renderer/renderer_state.h"
 #include "renderer/scene.h"
 #include "settings/settings_record.h"
 
 namespace {
 
 constexpr long DelayMicroseconds = 30000;  // the hack's default --delay
-constexpr double WarmUpSeconds = 0.5;
+constexpr int WarmUpFrames = 15;
 
 double ClockSeconds(clockid_t clock)
 {
@@ -69,6 +77,8 @@ struct Measure {
     double framesPerSecond;
     double cpuPerSecond;
     double serverPerSecond;
+    long frames;
+    double seconds;
 };
 
 enum class Kind { Watch, WatchWhole, Bare };
@@ -86,46 +96,40 @@ void Frame(const GlxSurface& surface, Kind kind)
     PresentFrame(kind == Kind::Watch ? surface : swapped);
 }
 
-// The hack's loop (a pause after each frame), or with a period, frames at that rate.
-Measure Run(GlxSurface* surface, Kind kind, double seconds, double period, long serverPid)
+// The hack's loop (a pause after each frame), or with a period, frames at that rate: a few
+// frames to warm up, then frameCount measured ones.
+Measure Run(GlxSurface* surface, Kind kind, long frameCount, double period, long serverPid)
 {
     FrameShortcuts.colourClearInChange = kind != Kind::WatchWhole;
     ForgetSurfacePixels();
     WindowChanges changes{};
-    int frames = 0;
     double start = 0, cpuStart = 0, serverStart = 0;
-    const double begin = ClockSeconds(CLOCK_MONOTONIC);
-    for (double now = begin; now < begin + WarmUpSeconds + seconds; now = ClockSeconds(CLOCK_MONOTONIC)) {
-        if (start == 0 && now >= begin + WarmUpSeconds) {
-            start = now;
+    for (long frame = -WarmUpFrames; frame < frameCount; ++frame) {
+        if (frame == 0) {
+            start = ClockSeconds(CLOCK_MONOTONIC);
             cpuStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
             serverStart = ProcessSeconds(serverPid);
-            frames = 0;
         }
         HandleSurfaceEvents(surface, &changes);
         const double frameStart = ClockSeconds(CLOCK_MONOTONIC);
         Frame(*surface, kind);
-        ++frames;
         Pause(period > 0 ? period - (ClockSeconds(CLOCK_MONOTONIC) - frameStart) : DelayMicroseconds * 1e-6);
     }
     const double wall = ClockSeconds(CLOCK_MONOTONIC) - start;
-    return {frames / wall, (ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / wall,
-            (ProcessSeconds(serverPid) - serverStart) / wall};
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return {frameCount / wall, (ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / wall,
+            (ProcessSeconds(serverPid) - serverStart) / wall, frameCount, wall};
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 5;
-    const double seconds = argc > 2 && std::atof(argv[2]) > 0 ? std::atof(argv[2]) : 3;
-    const long serverPid = argc > 3 ? std::atol(argv[3]) : 0;
+    const TurnsArguments arguments = ReadTurnsArguments(argc, argv, 3);
+    const bool defaultOnly = arguments.defaultOnly;
+    const int rounds = arguments.rounds;
+    const long turns = arguments.turns;
+    const long turnFrames = arguments.turnFrames;
+    const long serverPid = argc > arguments.next ? std::atol(argv[arguments.next]) : 0;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "saver_cpu: no display\n");
@@ -145,29 +149,43 @@ int main(int argc, char** argv)
     SetupScene(surface.width, surface.height);
 
     const char* names[] = {"watch, as presented", "watch, whole frames", "bare loop at the watch's rate"};
-    std::vector<double> fps[3], cpu[3], server[3], ratio[3];
+    const Kind kinds[] = {Kind::Watch, Kind::WatchWhole, Kind::Bare};
+    constexpr int BareCase = 2;
+    std::vector<double> fps[3], cpu[3], server[3], ratio[3], frames[3];
     for (int round = 0; round < rounds; ++round) {
-        Measure measures[3];
-        measures[0] = Run(&surface, Kind::Watch, seconds, 0, serverPid);
-        measures[1] = Run(&surface, Kind::WatchWhole, seconds, 0, serverPid);
-        measures[2] = Run(&surface, Kind::Bare, seconds, 1 / measures[0].framesPerSecond, serverPid);
+        Measure measures[3] = {};
+        for (int i = 0; i < 3; ++i)
+            if (!(defaultOnly && kinds[i] == Kind::WatchWhole))
+                measures[i] = Run(&surface, kinds[i], turnFrames,
+                                  kinds[i] == Kind::Bare ? 1 / measures[0].framesPerSecond : 0, serverPid);
         for (int i = 0; i < 3; ++i) {
+            if (measures[i].frames == 0)
+                continue;
             fps[i].push_back(measures[i].framesPerSecond);
             cpu[i].push_back(measures[i].cpuPerSecond);
             server[i].push_back(measures[i].serverPerSecond);
-            ratio[i].push_back(measures[i].cpuPerSecond / measures[2].cpuPerSecond);
+            ratio[i].push_back(measures[i].cpuPerSecond / measures[BareCase].cpuPerSecond);
+            frames[i].push_back(measures[i].frames);
+            std::printf("round %d: %s %.3f CPU s/s, %.2f x bare, %ld frames in %.1f s\n", round + 1, names[i],
+                        measures[i].cpuPerSecond, ratio[i].back(), measures[i].frames, measures[i].seconds);
         }
+        std::fflush(stdout);
     }
-    std::printf("%dx%d, presented by %s, %d rounds of %.1f s each, medians\n", surface.width, surface.height,
-                copies ? "glXCopySubBufferMESA" : "glXSwapBuffers", rounds, seconds);
-    std::printf("%-32s %10s %10s %8s %15s %12s\n", "case", "frames/s", "CPU s/s", "ratio", "ratio range", "server s/s");
+    std::printf("%dx%d, presented by %s, %d rounds of %ld turn(s) (%ld frames at speed %d), medians\n", surface.width,
+                surface.height, copies ? "glXCopySubBufferMESA" : "glXSwapBuffers", rounds, turns, turnFrames,
+                DefaultSettings().Speed);
+    std::printf("%-32s %10s %8s %10s %8s %15s %12s\n", "case", "frames/s", "frames", "CPU s/s", "ratio", "ratio range",
+                "server s/s");
     for (int i = 0; i < 3; ++i) {
+        if (fps[i].empty())
+            continue;
         const auto range = std::minmax_element(ratio[i].begin(), ratio[i].end());
-        std::printf("%-32s %10.1f %10.3f %8.2f %7.2f-%-7.2f %12.4f\n", names[i], Median(fps[i]), Median(cpu[i]),
-                    Median(ratio[i]), *range.first, *range.second, Median(server[i]));
+        std::printf("%-32s %10.1f %8.0f %10.3f %8.2f %7.2f-%-7.2f %12.4f\n", names[i], Median(fps[i]),
+                    Median(frames[i]), Median(cpu[i]), Median(ratio[i]), *range.first, *range.second,
+                    Median(server[i]));
     }
-    FrameShortcuts.colourClearInChange = true;
     ReleaseScene();
+    ResetRendererState();
     CloseSurface(&surface);
     XCloseDisplay(display);
     return 0;
