@@ -8,6 +8,9 @@ namespace {
 
 constexpr const char* SaverClassName = "WindowsScreenSaverClass";
 
+// How often a preview looks whether its pane still exists; it ends within this of the pane.
+constexpr UINT PaneWatchMilliseconds = 250;
+
 // The whole virtual screen, all monitors, in real pixels (the process is DPI aware).
 RECT VirtualScreen()
 {
@@ -24,12 +27,13 @@ void CoverVirtualScreen(HWND window)
                  SWP_NOACTIVATE);
 }
 
-// Between the host and SaverWindowProc: remembers the cursor before creation, follows the
-// desktop's size, and posts the quit message before destruction.
+// Between the host and SaverWindowProc: remembers the window and the cursor before creation,
+// follows the desktop's size, and posts the quit message before destruction.
 LRESULT WINAPI HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
+        SaverHost.window = window;
         GetCursorPos(&SaverHost.cursor);
         if (!SaverHost.preview)
             ShowCursor(FALSE);
@@ -39,6 +43,7 @@ LRESULT WINAPI HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             CoverVirtualScreen(window);
         break;
     case WM_DESTROY:
+        SaverHost.window = nullptr;
         PostQuitMessage(0);
         break;
     }
@@ -69,6 +74,24 @@ int RunMessageLoop()
         DispatchMessageA(&message);
     }
     return static_cast<int>(message.wParam);
+}
+
+// A thread timer's procedure, so that it runs in every message loop of the thread, the settings
+// box's inside the window's creation included, and whatever became of the saver window: with
+// the pane's process killed the system may take the saver window with the pane, and no
+// WM_DESTROY reaches this thread then.
+void CALLBACK WatchPane(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    if (IsWindow(SaverHost.pane))
+        return;
+    KillTimer(nullptr, timer);
+    if (SaverHost.window && IsWindow(SaverHost.window)) {
+        DestroyWindow(SaverHost.window);  // the ordinary end, through WM_DESTROY
+        return;
+    }
+    SaverHost.destroyed = true;
+    SaverHost.window = nullptr;
+    PostQuitMessage(0);  // ends a modal loop the creation may be in
 }
 
 // The result of a saver window creation that returned no window: an ordinary end when the
@@ -111,6 +134,10 @@ int RunPreview(HINSTANCE instance, HWND parent)
 
     SaverHost = {};
     SaverHost.preview = true;
+    SaverHost.pane = parent;
+    // The pane's own end reaches the preview as WM_DESTROY; a pane whose program was killed
+    // may just cease to exist.
+    SetTimer(nullptr, 0, PaneWatchMilliseconds, WatchPane);
     RECT area;
     GetClientRect(parent, &area);
     HWND window = CreateWindowExA(0, SaverClassName, "Preview", WS_CHILD | WS_VISIBLE, 0, 0, area.right - area.left,

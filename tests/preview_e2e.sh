@@ -2,7 +2,8 @@
 # The built saver in preview mode inside a window of another process
 # (tests/support/preview_host): the "Debug-Meldung" box before the preview when no settings
 # are stored, the preview filling the host's client area, real mouse and key input that must
-# not end it, and the end of the preview when the host destroys its window.
+# not end it, and the end of the preview when the host destroys its window, and when the host
+# is killed and its window simply ceases to exist.
 # Usage: preview_e2e.sh ORVIK-KV27.SCR (ctest passes the built saver; KV27_BINARY_DIR names the build).
 set -uo pipefail
 # shellcheck source=e2e_lib.sh
@@ -78,3 +79,20 @@ else
     e2e_give_up "/p with a destroyed window still runs"
 fi
 e2e_check "the preview wrote no settings" settings_key_absent
+
+# The host killed (kill -9): no WM_DESTROY reaches the preview, its pane just ceases to exist.
+# The preview ends within a second of that; before, it stayed, idle, holding the file.
+e2e_reg_add "$E2E_SETTINGS_KEY"
+e2e_start host_pid "$E2E_WORK/killed_host.log" wine "$host" "" 60
+line=$(e2e_wait_line "$E2E_WORK/killed_host.log" '^window ' "$ShowLimit") || e2e_give_up "the preview host shows no window again"
+read -r _ parent _ <<<"$line"
+e2e_start saver_pid "$E2E_WORK/killed.log" wine "$saver" /p "$parent"
+e2e_wait_line "$E2E_WORK/killed_host.log" '^child ' "$ShowLimit" >/dev/null || e2e_give_up "no preview window in the host to kill"
+sleep 1
+kill -KILL "$host_pid"
+wait "$host_pid" 2>/dev/null
+if e2e_wait_exit "$saver_pid" "$ExitLimit"; then
+    e2e_expect_eq "exit code after the host was killed" 0 "$E2E_EXIT_CODE"
+else
+    e2e_fail "the preview still runs ${ExitLimit} s after its host was killed"
+fi
