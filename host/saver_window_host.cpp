@@ -63,15 +63,30 @@ bool RegisterSaverClass(HINSTANCE instance)
     return RegisterClassA(&windowClass) != 0;
 }
 
+// The next message, as GetMessageA takes it, but input before whatever was posted ahead of it,
+// and then the close request that input made: a queue flooded with posted paints or timers
+// must not hold up the end on a key or a mouse move.
+BOOL NextMessage(MSG* message)
+{
+    if (PeekMessageA(message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT) ||
+        (SaverHost.closing && PeekMessageA(message, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)))
+        return message->message != WM_QUIT;
+    return GetMessageA(message, nullptr, 0, 0);
+}
+
+// Runs until the saver window is gone, without waiting for the quit message, which comes only
+// after every message still posted.
 int RunMessageLoop()
 {
     MSG message;
     BOOL got;
-    while ((got = GetMessageA(&message, nullptr, 0, 0)) != 0) {
+    while ((got = NextMessage(&message)) != 0) {
         if (got == -1)
             return -1;
         TranslateMessage(&message);
         DispatchMessageA(&message);
+        if (!SaverHost.window)
+            return 0;
     }
     return static_cast<int>(message.wParam);
 }

@@ -1,8 +1,9 @@
 // The render window: its pixel format and GL context, its frame and stopwatch timers,
-// one frame per paint with a watch on every monitor, no frames while the display is off or
-// while a still watch shows nothing new, and the hand-over of input to the host. On a
-// format whose swap copies, a frame clears only where the watch was and is (FrameRegion);
-// a paint the system asks for, a new layout and the display coming back clear whole.
+// one frame per paint with a watch on every monitor, no frames while the display is off, while
+// a still watch shows nothing new or for a paint with nothing invalid, and the hand-over of
+// input to the host. On a format whose swap copies, a frame clears only where the watch was
+// and is (FrameRegion); a paint the system asks for, a new layout and the display coming back
+// clear whole.
 #include "shell/render_window.h"
 
 #include "host/saver_host.h"
@@ -172,6 +173,14 @@ void OnDisplayChange(HWND window)
 
 void OnPaint(HWND window)
 {
+    // Only the system and the frame timer ask for frames, by invalidating the window: a paint
+    // with nothing invalid was posted by another program and is only acknowledged.
+    if (!GetUpdateRect(window, nullptr, FALSE)) {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return;
+    }
     // A paint the system asks for (the window shown, uncovered or moved) may follow pixels
     // lost from the buffer: that frame clears whole.
     if (!Frames.frameAsked)

@@ -143,13 +143,16 @@ e2e_give_up() {
     exit
 }
 
-# e2e_preview_host SAVER: prints the stand-in preview pane (tests/support/preview_host)
-# built with SAVER, in KV27_BINARY_DIR when that is set; fails when it is not there.
-e2e_preview_host() {
-    local host=${KV27_BINARY_DIR:-$(dirname "$1")}/tests/preview_host.exe
-    [ -f "$host" ] || { e2e_log "no $host: build the tests first"; return 1; }
-    echo "$host"
+# e2e_tool NAME SAVER: prints the test program tests/support/NAME built with SAVER, in
+# KV27_BINARY_DIR when that is set; fails when it is not there.
+e2e_tool() {
+    local tool=${KV27_BINARY_DIR:-$(dirname "$2")}/tests/$1.exe
+    [ -f "$tool" ] || { e2e_log "no $tool: build the tests first"; return 1; }
+    echo "$tool"
 }
+
+# e2e_preview_host SAVER: prints the stand-in preview pane (tests/support/preview_host).
+e2e_preview_host() { e2e_tool preview_host "$1"; }
 
 # e2e_visible_windows --name|--class REGEX: prints the ids of the visible windows that match, one a line.
 e2e_visible_windows() { xdotool search --onlyvisible "$1" "$2" 2>/dev/null; }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The built saver in full-screen mode, driven from outside with real X input: the exit codes of
 # the command line, the 4-pixel mouse tolerance, closing on a key and on a click, a second start
-# while one runs, and the "Debug-Meldung" box when no settings are stored.
+# while one runs, the "Debug-Meldung" box when no settings are stored, and a mouse move or a key
+# behind a flood of messages another program posted (tests/support/post_flood).
 # Usage: saver_e2e.sh ORVIK-KV27.SCR (ctest passes the built saver).
 set -uo pipefail
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 saver=${1:?usage: saver_e2e.sh ORVIK-KV27.SCR}
+flood=$(e2e_tool post_flood "$saver") || exit 1
 e2e_begin
 e2e_reg_save 'HKCU\Software\Mirowald'
 
@@ -132,7 +134,29 @@ missing_settings_box_then_click() {
 
 settings_key_absent() { ! e2e_reg_has_key "$E2E_SETTINGS_KEY"; }
 
+# Posted messages come before input in the queue: each posted paint drew a whole frame, and
+# the end on a mouse move came after all of them, some 12 s and more later.
+input_behind_posted_flood() {
+    # count message wParam input -> what is posted to the render window, then the input
+    local cases=(
+        "10000|15|0|mousemove_relative -- 20 0"
+        "100000|275|101|key space"
+    )
+    local entry count message wparam input posted
+    for entry in "${cases[@]}"; do
+        IFS='|' read -r count message wparam input <<<"$entry"
+        e2e_reg_add "$E2E_SETTINGS_KEY"
+        start_saver "flood-$message.log" || continue
+        posted=$(timeout 60 wine "$flood" DurUru "$count" "$message" "$wparam" 2>&1 | tr -d '\r')
+        e2e_expect_eq "message $message posted" "posted $count" "${posted% to *}"
+        # shellcheck disable=SC2086 # the input splits into xdotool's arguments
+        xdotool $input
+        expect_saver_exits "$input behind $count posted messages $message"
+    done
+}
+
 exit_codes
 mouse_tolerance
 second_start_then_key
 missing_settings_box_then_click
+input_behind_posted_flood

@@ -755,4 +755,23 @@ TEST_F(SaverShell, StillWatchDrawsOnlyWhenAHandMoves)
     }
 }
 
+// Another program's posted WM_PAINT comes with nothing invalid: it used to draw a whole frame
+// each, thousands of them before the input behind them was read.
+TEST_F(SaverShell, PostedPaintsDrawNoFrames)
+{
+    CreateSaverWith({Dword("Stopuhr", 0), Dword("Rotation", 0), Dword("Translation", 0)});
+    PumpMessages(300);  // past the first frames
+    constexpr int Posted = 500;
+    const uint64_t before = RenderFrameCount();
+    for (int i = 0; i < Posted; ++i)
+        PostMessageA(render_, WM_PAINT, 0, 0);
+    PumpMessages(300);
+    const uint64_t after = RenderFrameCount();
+    EXPECT_LE(after - before, 2u) << "a still watch draws only on a new second";
+    // A paint the system asks for still draws.
+    InvalidateRect(render_, nullptr, FALSE);
+    UpdateWindow(render_);
+    EXPECT_EQ(RenderFrameCount(), after + 1);
+}
+
 }  // namespace
