@@ -14,6 +14,9 @@ namespace {
 // Posted on a DPI change, so the picture is fitted once the dialog is laid out for the new DPI.
 constexpr UINT FitPictureMessage = WM_APP + 1;
 
+// A fit has been posted and not yet made: a burst of DPI changes costs one fit, not one each.
+bool FitPicturePosted = false;
+
 const wchar_t DeletedMessageCaption[] = L"KV27-Bildschirmschoner";
 // UTF-16, so the umlauts show right whatever the system's ANSI code page.
 const wchar_t DeletedMessageText[] = L"Registry-Eintr\u00e4ge wurden gel\u00f6scht!\n"
@@ -188,13 +191,16 @@ INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 {
     switch (message) {
     case WM_INITDIALOG:
+        FitPicturePosted = false;
         FitDialogPicture(dialog);
         return OnInitDialog(dialog);
     case WM_DPICHANGED:
         // A per-monitor-aware dialog is laid out anew by the dialog manager after this.
-        PostMessageA(dialog, FitPictureMessage, 0, 0);
+        if (!FitPicturePosted)
+            FitPicturePosted = PostMessageA(dialog, FitPictureMessage, 0, 0) != FALSE;
         return FALSE;
     case FitPictureMessage:
+        FitPicturePosted = false;
         FitDialogPicture(dialog);
         return TRUE;
     case WM_DESTROY:

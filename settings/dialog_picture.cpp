@@ -1,9 +1,10 @@
 // The configuration dialog's picture scaled with the dialog: the picture control keeps its
 // place in the untitled group box that frames it, and at any DPI other than the one bitmap
 // 162 was drawn for it shows a copy scaled smoothly (HALFTONE) to fill that frame as the
-// bitmap fills it at 96 DPI.
+// bitmap fills it at 96 DPI, never larger than the dialog's monitor.
 #include "settings/dialog_picture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -59,6 +60,17 @@ RECT PictureBoxIn(const RECT& frame)
     const auto x = [&](LONG units) { return frame.left + static_cast<LONG>((units - FrameUnits.left) * across + 0.5); };
     const auto y = [&](LONG units) { return frame.top + static_cast<LONG>((units - FrameUnits.top) * down + 0.5); };
     return {x(PictureUnits.left), y(PictureUnits.top), x(PictureUnits.right), y(PictureUnits.bottom)};
+}
+
+// The size of the monitor the dialog is on: no copy is made larger, whatever size another
+// program gave the frame.
+SIZE MonitorSize(HWND dialog)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoA(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor))
+        return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return {monitor.rcMonitor.right - monitor.rcMonitor.left, monitor.rcMonitor.bottom - monitor.rcMonitor.top};
 }
 
 // A 24-bit copy of source at width x height, each pixel interpolated from those it covers.
@@ -120,7 +132,9 @@ void FitDialogPicture(HWND dialog)
     // Filling its box as at 96 DPI, where box and bitmap agree: the dialog grows a little more
     // down than across as the font grows, which the picture follows (by some 2 %).
     const RECT box = PictureBoxIn(frame);
-    const int width = box.right - box.left, height = box.bottom - box.top;
+    const SIZE monitor = MonitorSize(dialog);
+    const int width = std::min<int>(box.right - box.left, monitor.cx);
+    const int height = std::min<int>(box.bottom - box.top, monitor.cy);
     HBITMAP made = nullptr;
     if (std::abs(width - size.bmWidth) > 1 || std::abs(height - size.bmHeight) > 1)
         made = ScaledCopy(DialogPicture.loaded, size, width, height);

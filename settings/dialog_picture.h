@@ -6,8 +6,8 @@
 #include <windows.h>
 
 // Shows the picture at the size of its box in the dialog as it is now laid out, scaled from
-// the bitmap the template loaded; at the bitmap's own size (within a pixel) it is left as
-// loaded. Called when the dialog starts and after its DPI changes.
+// the bitmap the template loaded, at most the size of the dialog's monitor; at the bitmap's
+// own size (within a pixel) it is left as loaded. Called when the dialog starts and after its DPI changes.
 void FitDialogPicture(HWND dialog);
 
 // Gives the control back the bitmap it loaded and deletes the scaled one, if any.
