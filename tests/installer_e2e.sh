@@ -8,12 +8,16 @@
 # running full-screen saver and its open configuration dialog, and interactively over a running
 # preview, ending each first; the uninstaller ends a running preview, removes the saver and
 # gives back the saver chosen before, but not over a saver picked since, and keeps the user's
-# settings; a copy that will not end
-# keeps the file in use, and then install and uninstall stop with exit code 2 and change
-# nothing; a stale or foreign entry naming another folder neither redirects the install nor
-# loses that folder's files; the ZIPs hold the saver, its readme and the licence only. An installer's exit
-# code alone is not trusted: the checks look at what it did (a crashed installer under Wine
-# returns 0 all the same).
+# settings; a copy that will not end keeps the file in use, and then install and uninstall stop
+# with exit code 2 and change nothing; a stale or foreign entry naming another folder neither
+# redirects the install nor loses that folder's files. Then the hostile paths, a table of
+# cases each with its exit code and the machine state after it: a program folder that refuses
+# writes, our own leftover uninstaller, a move, the Apps entry's own commands and their exit
+# codes, an old uninstaller of another folder, a lost entry, a forged readme, a copied
+# uninstaller next to a foreign one, the current saver by its 8.3 name, previous values of
+# every type and length, system and shared folders, a second installer at once. The ZIPs hold
+# the saver, its readme and the licence only. An installer's exit code alone is not trusted: the checks look
+# at what it did (a crashed installer under Wine returns 0 all the same).
 # Usage: installer_e2e.sh ORVIK-KV27.SCR (ctest passes the built saver, KV27_SOURCE_DIR and
 # KV27_BINARY_DIR). Skipped (exit 77) where Debian's nsis is not installed.
 set -uo pipefail
@@ -120,32 +124,44 @@ interactive_install() {
     fi
 }
 
-# silent_uninstall: runs the entry's UninstallString with /S, as Add or Remove Programs does.
-# The uninstaller copies itself to the temp folder, starts the copy and returns at once: only
-# the end of Wine's server tells that the copy is done. So this run gets a server that ends on
-# its own (the persistent one is ended first; nothing runs in the prefix then), and then the
-# persistent one is back for the checks.
-silent_uninstall() {
-    local command path pid
-    if ! command=$(e2e_reg_query "$UninstallKey" UninstallString /reg:64); then
-        e2e_fail "no UninstallString to uninstall with"
+# run_entry_command VALUE: runs the entry's UninstallString or QuietUninstallString as deployment
+# tools and Apps do (start /wait, from a batch file so that the command line stays as stored);
+# its exit code goes to E2E_EXIT_CODE.
+run_entry_command() {
+    local command pid bat="$E2E_WORK/entry.bat"
+    E2E_EXIT_CODE=
+    if ! command=$(e2e_reg_query "$UninstallKey" "$1" /reg:64); then
+        e2e_fail "no $1 to run"
         return 1
     fi
-    path=${command#\"} path=${path%\"}
-    wineserver -k
-    e2e_start pid "$E2E_WORK/uninstall.log" wine "$path" /S
+    printf 'start "" /wait %s\r\nexit /b %%errorlevel%%\r\n' "$command" >"$bat"
+    e2e_start pid "$E2E_WORK/entry-command.log" wine cmd /c "$(e2e_winpath "$bat")"
     if e2e_wait_exit "$pid" "$SetupLimit"; then
-        e2e_log "uninstaller returned $E2E_EXIT_CODE"
+        e2e_log "$1 returned $E2E_EXIT_CODE"
     else
-        e2e_fail "the uninstaller still runs after $SetupLimit s"
+        e2e_fail "$1 still runs after $SetupLimit s"
         e2e_end "$pid"
     fi
-    e2e_check "Wine's server ends after the uninstaller" timeout "$SetupLimit" wineserver -w
+}
+
+# silent_uninstall: the entry's QuietUninstallString, as deployment tools run it.
+silent_uninstall() { run_entry_command QuietUninstallString; }
+
+# run_until_idle PROGRAM [ARGUMENT...]: runs a program that hands its work to another process
+# and returns at once (NSIS's uninstaller started without _?=): only the end of Wine's server
+# tells that all is done. So this run gets a server that ends on its own (the persistent one is
+# ended first; nothing runs in the prefix then), and then the persistent one is back.
+run_until_idle() {
+    local pid
+    wineserver -k
+    e2e_start pid "$E2E_WORK/until-idle.log" wine "$@"
+    e2e_wait_exit "$pid" "$SetupLimit" || { e2e_fail "$1 still runs after $SetupLimit s"; e2e_end "$pid"; }
+    e2e_check "Wine's server ends after $1" timeout "$SetupLimit" wineserver -w
     wineserver -p
 }
 
 # uninstall_in_place DIR: runs DIR's uninstaller silently in place (_?=DIR, no spaces in DIR), so
-# that its own exit code comes back in E2E_EXIT_CODE. It cannot delete itself then.
+# that its own exit code comes back in E2E_EXIT_CODE.
 uninstall_in_place() {
     local pid
     E2E_EXIT_CODE=
@@ -197,8 +213,25 @@ machine_state() {
     printf 'SCRNSAVE.EXE %s, ScreenSaveActive %s\n' "$(e2e_reg_query "$DesktopKey" SCRNSAVE.EXE)" \
         "$(e2e_reg_query "$DesktopKey" ScreenSaveActive)"
     md5sum "$SystemDir/orvik-kv27.scr" 2>/dev/null
-    ls "$(unix_path "$program_dir")" 2>/dev/null | tr '\n' ' '
+    (cd "$(unix_path "$program_dir")" 2>/dev/null && md5sum -- * 2>/dev/null)
 }
+
+# setup_log WHICH: the installer's (setup) or uninstaller's (uninstall) log of its last run.
+setup_log() { iconv -f UTF-16 -t UTF-8 "$TempDir/orvik-kv27-$1.log" 2>/dev/null | tr -d '\r'; }
+
+# log_says WHICH TEXT: that log has TEXT in it.
+log_says() { setup_log "$1" | grep -qF -- "$2"; }
+
+# wait_gone PATH: true once the file or folder is not there, within 10 s (the uninstaller's own
+# file goes right after the uninstaller has ended).
+wait_gone() {
+    local i
+    for ((i = 0; i < 100; i++)); do [ -e "$1" ] || return 0; sleep 0.1; done
+    return 1
+}
+
+# file_size_kb FILE...: the files' sizes together, in KB rounded up.
+file_size_kb() { stat -c %s "$@" | awk '{ s += $1 } END { print int((s + 1023) / 1024) }'; }
 
 # check_previous_saver WHAT SAVER ACTIVE: SCRNSAVE.EXE and ScreenSaveActive are as given ("-" for
 # a value that is not there).
@@ -252,9 +285,18 @@ check_installed() {
     e2e_expect_eq "$version: entry's DisplayVersion" "$version" "$(e2e_reg_query "$UninstallKey" DisplayVersion /reg:64)"
     e2e_expect_eq "$version: entry's Publisher" Mirowald "$(e2e_reg_query "$UninstallKey" Publisher /reg:64)"
     uninstaller="$install_dir\\uninstall.exe"
-    e2e_expect_eq "$version: entry's UninstallString, quoted" "\"$uninstaller\"" \
+    # Run in place of the folder, the uninstaller returns its real exit code.
+    e2e_expect_eq "$version: entry's UninstallString" "\"$uninstaller\" _?=$install_dir" \
         "$(e2e_reg_query "$UninstallKey" UninstallString /reg:64)"
+    e2e_expect_eq "$version: entry's QuietUninstallString" "\"$uninstaller\" /S _?=$install_dir" \
+        "$(e2e_reg_query "$UninstallKey" QuietUninstallString /reg:64)"
     e2e_check "$version: the uninstaller is there" test -f "$(unix_path "$uninstaller")"
+    e2e_expect_eq "$version: entry's EstimatedSize counts the saver, the uninstaller, the readme and the licence" \
+        "$(printf '0x%x' "$(file_size_kb "$built" "$(unix_path "$uninstaller")" "$(unix_path "$install_dir")"/{README,LICENSE}.txt)")" \
+        "$(e2e_reg_query "$UninstallKey" EstimatedSize /reg:64)"
+    e2e_check "$version: the installed readme tells how to uninstall from Apps, not of a right-click" \
+        awk '/under Settings > Apps/ { apps = 1 } /right-click/ { click = 1 } END { exit !(apps && !click) }' \
+        "$(unix_path "$install_dir")/README.txt"
     icon=$(e2e_reg_query "$UninstallKey" DisplayIcon /reg:64)
     e2e_check "$version: entry's DisplayIcon ($icon) is the installed saver" \
         cmp -s "$built" "$(unix_path "${icon%,0}")"
@@ -271,7 +313,7 @@ check_installed() {
 # settings stay.
 check_uninstalled() {
     e2e_check "uninstalled: the saver left the system folder" test ! -e "$SystemDir/orvik-kv27.scr"
-    e2e_check "uninstalled: the program folder is gone" test ! -e "$(unix_path "$1")"
+    e2e_check "uninstalled: the program folder is gone" wait_gone "$(unix_path "$1")"
     e2e_check "uninstalled: the entry is gone" e2e_not e2e_reg_has_key "$UninstallKey" /reg:64
     e2e_expect_eq "uninstalled: the user's settings stay" 0x5a "$(e2e_reg_query "$E2E_SETTINGS_KEY" Helligkeit)"
 }
@@ -315,7 +357,11 @@ check_zip() {
     e2e_check "$version: the ZIP's saver is the built one" cmp -s "$built" "$dir/orvik-kv27.scr"
     e2e_check "$version: the ZIP's readme names the version" grep -q "ORVIK KV27 $version" "$dir/README.txt"
     e2e_check "$version: the ZIP's licence is the project's" cmp -s <(sed 's/$/\r/' "$KV27_SOURCE_DIR/LICENSE") "$dir/LICENSE.txt"
+    e2e_check "$version: the ZIP's readme tells how to install with a right-click" grep -q "right-click orvik-kv27.scr" "$dir/README.txt"
 }
+
+# Where the installer and the uninstaller write their logs.
+TempDir=$(unix_path "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')")
 
 # The packages of the build under test, named after its project() line.
 version=$(project_version "$KV27_SOURCE_DIR")
@@ -387,11 +433,12 @@ check_installed "$bumped" "$bumped_saver" "$program_dir"
 e2e_expect_eq "the upgrade kept the user's settings byte for byte" "$settings_before" \
     "$(machine_state | grep -F "$E2E_SETTINGS_KEY")"
 
-# An interactive install of the other version while the settings preview it: the preview ends,
-# the file is replaced, the title names the version.
+# An interactive install of the other, older, version while the settings preview it: it asks
+# first (Return: yes), the preview ends, the file is replaced, the title names the version.
 start_preview
 interactive_install "$setup"
 e2e_expect_eq "the installer's window title" "Installation von ORVIK KV27 $version" "$SetupTitle"
+e2e_check "the older version over the newer one asked first" log_says setup "Installiert ist die neuere Version $bumped"
 check_preview_ended "the interactive install"
 check_installed "$version" "$saver" "$program_dir"
 e2e_check "the upgrade made no second program folder" test ! -e "$WINEPREFIX/drive_c/Program Files/ORVIK KV27"
@@ -405,8 +452,8 @@ check_preview_ended "the uninstall"
 e2e_check "the uninstall removed the previewed saver" test ! -e "$SystemDir/orvik-kv27.scr"
 e2e_check "the uninstall removed the entry" e2e_not e2e_reg_has_key "$UninstallKey" /reg:64
 check_previous_saver "the choice from before the first install is back" 'C:\windows\system32\previous.scr' 0
-e2e_expect_eq "the uninstaller run in place is all that is left" "uninstall.exe" "$(ls "$(unix_path "$program_dir")")"
-rm -rf "$(unix_path "$program_dir")"
+e2e_check "the uninstall run in place removed its folder and the one above, both made by the install" \
+    wait_gone "$(unix_path 'C:\Saver')"
 
 # A copy that ignores the close request keeps the file in use: install and uninstall stop with
 # exit code 2 and change nothing, so the entry is there to try again.
@@ -472,6 +519,180 @@ e2e_check "$foreign_dir: its README.txt is untouched" \
     cmp -s "$E2E_WORK/readme-of-${foreign_dir//[:\\]/_}" "$(unix_path "$foreign_dir")/README.txt"
 e2e_check "the stopped install put no saver in place" test ! -e "$SystemDir/orvik-kv27.scr"
 e2e_check "the stopped install made no entry" e2e_not e2e_reg_has_key "$UninstallKey" /reg:64
+
+# Hostile paths, each from the state the row before left: what is set up, what is run, its exit
+# code ("-": not its own, NSIS's launcher returns at once) and what must hold then. "unchanged":
+# the machine state (entry, settings, current saver, installed file, program_dir's files) is
+# as before the run. A row's set-up may name program_dir, the folder that state watches.
+default_dir='C:\Program Files\ORVIK KV27'
+
+# hold_folder_shut DIR: makes DIR refuse new files (the Linux immutable flag; Wine reports
+# access denied).
+# Skips the row where the file system has no such flag.
+hold_folder_shut() {
+    mkdir -p "$(unix_path "$1")"
+    chattr +i "$(unix_path "$1")" 2>/dev/null && return 0
+    rm -rf "$(unix_path "$1")"
+    skip_case "no immutable flag on this file system"
+}
+open_folder() { chattr -i "$(unix_path "$1")" 2>/dev/null; rm -rf "$(unix_path "$1")"; }
+
+# keep_uninstaller DIR / put_back_uninstaller DIR [NAME]: what an uninstall run as NSIS leaves it
+# with _?= from an older version is: its uninstaller in its folder and no entry.
+keep_uninstaller() { cp "$(unix_path "$1")/uninstall.exe" "$E2E_WORK/kept-uninstall.exe"; }
+put_back_uninstaller() { mkdir -p "$(unix_path "$1")" && cp "$E2E_WORK/kept-uninstall.exe" "$(unix_path "$1")/${2:-uninstall.exe}"; }
+
+# hold_saver / let_go_saver: a copy that will not close keeps the installed file in use.
+hold_saver() {
+    cp "$stubborn" "$SystemDir/orvik-kv27.scr"
+    e2e_start stubborn_pid "$E2E_WORK/stubborn.log" wine "$InstalledSaver" 120
+    e2e_wait_line "$E2E_WORK/stubborn.log" '^window ' 20 >/dev/null || e2e_fail "the stubborn copy shows no window"
+}
+let_go_saver() { e2e_end "$stubborn_pid"; }
+
+# short_saver_name: the installed saver's short 8.3 path, as Windows gives it.
+short_saver_name() { wine cmd /c "for %I in ($InstalledSaver) do @echo %~sI" 2>/dev/null | tr -d '\r'; }
+
+# desktop_values: SCRNSAVE.EXE and ScreenSaveActive as `reg query` shows them (type and data).
+desktop_values() {
+    wine reg query "$DesktopKey" 2>/dev/null | tr -d '\r' | grep -E '^ +(SCRNSAVE\.EXE|ScreenSaveActive) ' | sort
+}
+
+# set_desktop_value NAME TYPE DATA: sets one (TYPE "-": deletes it).
+set_desktop_value() {
+    if [ "$2" = - ]; then e2e_reg_delete "$DesktopKey" "$1"; else wine reg add "$DesktopKey" /v "$1" /t "$2" /d "$3" /f >/dev/null 2>&1; fi
+}
+
+# a_second_setup_waits: an interactive installer at its welcome page (it holds the mutex).
+a_second_setup_waits() {
+    e2e_start waiting_pid "$E2E_WORK/waiting.log" wine "$setup"
+    e2e_wait_window --name "$SetupWindow" 30 >/dev/null || e2e_fail "the interactive installer shows no window"
+}
+# the_waiting_setup_is_cancelled: Escape on its welcome page: exit 1, cancelled by the user.
+the_waiting_setup_is_cancelled() {
+    local window
+    window=$(e2e_visible_windows --name "$SetupWindow" | head -n 1)
+    [ -n "$window" ] && xdotool windowfocus "$window" sleep 0.3 key Escape 2>/dev/null
+    if e2e_wait_exit "$waiting_pid" 20; then
+        e2e_expect_eq "the installer cancelled on its welcome page: exit code" 1 "$E2E_EXIT_CODE"
+    else
+        e2e_fail "the installer still runs after Escape"
+        e2e_end "$waiting_pid"
+    fi
+}
+
+# interactive_keys SETUP DIR KEY...: the installer run interactively into DIR (/D=), each KEY
+# pressed in turn on its foremost window (a page, or a message box of its own) once one shows.
+interactive_keys() {
+    local setup=$1 dir=$2 pid key window
+    shift 2
+    e2e_start pid "$E2E_WORK/interactive.log" wine "$setup" "/D=$dir"
+    for key in "$@"; do
+        e2e_wait_window --name "$SetupWindow" 30 >/dev/null || break
+        sleep 1.5
+        # (a message box of the installer comes last, with the same title)
+        window=$(e2e_visible_windows --name "$SetupWindow" | tail -n 1)
+        [ -n "$window" ] && xdotool windowfocus "$window" sleep 0.3 key "$key" 2>/dev/null
+    done
+    if e2e_wait_exit "$pid" 20; then
+        e2e_log "interactive $(basename "$setup") after $*: exit code $E2E_EXIT_CODE"
+    else
+        e2e_fail "interactive $(basename "$setup") still runs after $*"
+        e2e_end "$pid"
+    fi
+}
+
+unchanged() { e2e_expect_eq "$case_name: changed nothing" "$state_before" "$(machine_state)"; }
+
+shut='C:\Gesperrt'
+big_value=$(printf 'C:\\windows\\system32\\%01200d.scr' 0)
+fault_cases=(
+    # F1: the program folder refuses writes: nothing is placed, nothing stays.
+    "F1 a program folder that refuses writes|program_dir=$shut; hold_folder_shut '$shut'|silent_install \"\$setup\" '/D=$shut'|2|unchanged; e2e_check \"\$case_name: says Zugriff verweigert\" log_says setup 'Zugriff verweigert'"
+    "F1 the same, interactive: our Retry/Cancel box, Cancel|program_dir=$shut; hold_folder_shut '$shut'|interactive_keys \"\$setup\" '$shut' Return Escape Return|2|unchanged; e2e_check \"\$case_name: the page says nothing changed\" log_says setup 'Es wurde nichts geändert.'; open_folder '$shut'"
+    # F2: our own uninstaller, left by a _?= uninstall, is ours; a move tidies the old folder.
+    "F2 a reinstall after an uninstall that left its uninstaller|program_dir=\$default_dir; silent_install \"\$setup\"; keep_uninstaller \"\$default_dir\"; silent_uninstall; wait_gone \"\$(unix_path \"\$default_dir\")\"; put_back_uninstaller \"\$default_dir\"|silent_install \"\$setup\"|0|check_installed \"\$version\" \"\$saver\" \"\$default_dir\""
+    "F2 a move with /D|program_dir='C:\\Bildschirmschoner'|silent_install \"\$setup\" '/D=C:\\Bildschirmschoner'|0|check_installed \"\$version\" \"\$saver\" 'C:\\Bildschirmschoner'; e2e_check \"\$case_name: the old folder is gone\" test ! -e \"\$(unix_path \"\$default_dir\")\""
+    # F3: the entry's own command returns the real result.
+    "F3 QuietUninstallString while the saver is held|hold_saver|silent_uninstall|2|unchanged; e2e_check \"\$case_name: says wird gerade verwendet\" log_says uninstall 'wird gerade verwendet'; let_go_saver"
+    "F3 QuietUninstallString once it is free|:|silent_uninstall|0|check_uninstalled 'C:\\Bildschirmschoner'"
+    # F4: an old uninstaller of another folder removes nothing of the install the entry names.
+    "F4 an old uninstaller of another install|silent_install \"\$setup\" '/D=C:\\KV27'; keep_uninstaller 'C:\\KV27'; silent_uninstall; wait_gone \"\$(unix_path 'C:\\KV27')\"; silent_install \"\$setup\"; put_back_uninstaller 'C:\\KV27'; program_dir=\$default_dir|uninstall_in_place 'C:\\KV27'|2|unchanged; rm -rf \"\$(unix_path 'C:\\KV27')\""
+    # F5: an install cut off before its entry is repaired by a re-run.
+    "F5 an install whose entry was lost|e2e_reg_delete \"\$UninstallKey\" /reg:64|silent_install \"\$setup\"|0|check_installed \"\$version\" \"\$saver\" \"\$default_dir\""
+    # F6: a readme that only begins like ours is not ours.
+    "F6 a user's readme that begins like ours|mkdir -p \"\$(unix_path 'C:\\Notes')\"; printf 'ORVIK KV27 - my own notes\\r\\n' >\"\$(unix_path 'C:\\Notes')/README.txt\"; program_dir='C:\\Notes'|silent_install \"\$setup\" '/D=C:\\Notes'|2|unchanged"
+    # F7: a copy of the uninstaller elsewhere deletes no foreign uninstall.exe and no install.
+    "F7 a copy of the uninstaller next to a foreign uninstall.exe|mkdir -p \"\$(unix_path 'C:\\Fremd')\"; printf 'not ours' >\"\$(unix_path 'C:\\Fremd')/uninstall.exe\"; keep_uninstaller \"\$default_dir\"; put_back_uninstaller 'C:\\Fremd' orvik-uninstall.exe; program_dir='C:\\Fremd'|run_until_idle 'C:\\Fremd\\orvik-uninstall.exe' /S|-|unchanged; rm -rf \"\$(unix_path 'C:\\Fremd')\""
+    # F8: the current saver named by its short 8.3 name is ours: the previous one comes back.
+    "F8 the current saver by its short name|program_dir=\$default_dir; silent_uninstall; set_current_saver 'C:\\windows\\system32\\previous.scr' 0; silent_install \"\$setup\"; e2e_reg_add \"\$DesktopKey\" SCRNSAVE.EXE REG_SZ \"\$(short_saver_name)\"; e2e_log \"short name: \$(short_saver_name)\"|silent_uninstall|0|check_uninstalled \"\$default_dir\"; check_previous_saver \"\$case_name\" 'C:\\windows\\system32\\previous.scr' 0"
+)
+for row in "${fault_cases[@]}"; do
+    IFS='|' read -r case_name arrange action expected then <<<"$row"
+    case_skipped=
+    skip_case() { e2e_log "skipped: $case_name: $*"; case_skipped=1; }
+    eval "$arrange"
+    [ -n "$case_skipped" ] && continue
+    state_before=$(machine_state)
+    eval "$action"
+    [ "$expected" = - ] || e2e_expect_eq "$case_name: exit code" "$expected" "$E2E_EXIT_CODE"
+    eval "$then"
+done
+
+# F9: the values before the install come back with their own type and bytes, whatever they are.
+# Each row: SCRNSAVE.EXE's type and data, ScreenSaveActive's ("-": not there).
+previous_value_cases=(
+    "a REG_SZ over 1024 characters, a REG_DWORD|REG_SZ|$big_value|REG_DWORD|7"
+    "a REG_MULTI_SZ, a REG_BINARY|REG_MULTI_SZ|C:\\a.scr\\0C:\\b.scr|REG_BINARY|0100ff"
+    "a REG_SZ naming %windir%, none|REG_SZ|%windir%\\system32\\previous.scr|-|"
+)
+for row in "${previous_value_cases[@]}"; do
+    IFS='|' read -r case_name saver_type saver_data active_type active_data <<<"$row"
+    set_desktop_value SCRNSAVE.EXE "$saver_type" "$saver_data"
+    set_desktop_value ScreenSaveActive "$active_type" "$active_data"
+    values_before=$(desktop_values)
+    silent_install "$setup"
+    e2e_expect_eq "F9 $case_name: the install's exit code" 0 "$E2E_EXIT_CODE"
+    silent_uninstall
+    e2e_expect_eq "F9 $case_name: the uninstall's exit code" 0 "$E2E_EXIT_CODE"
+    e2e_expect_eq "F9 $case_name: the values are back as they were" "$values_before" "$(desktop_values)"
+done
+check_uninstalled "$default_dir"
+
+# F10: no system or shared folder becomes the program folder; uninstall removes only the
+# folders the install made.
+profile=$(wine cmd /c echo %USERPROFILE% 2>/dev/null | tr -d '\r')
+program_dir='C:\Nirgends'
+for refused in 'C:\windows\system32' 'C:\windows' 'C:\' 'C:\users\Public' 'C:\users\Public\Documents' \
+    "$profile" "$profile\\Documents"; do
+    case_name="F10 /D=$refused"
+    listing=$(ls "$(unix_path "$refused")" | md5sum)
+    state_before=$(machine_state)
+    silent_install "$setup" "/D=$refused"
+    e2e_expect_eq "$case_name: exit code" 2 "$E2E_EXIT_CODE"
+    unchanged
+    e2e_expect_eq "$case_name: the folder's files are as they were" "$listing" "$(ls "$(unix_path "$refused")" | md5sum)"
+done
+mkdir -p "$(unix_path 'C:\Vorhanden')"
+for dir in 'C:\Vorhanden' 'C:\Neu\Tief'; do
+    silent_install "$setup" "/D=$dir"
+    e2e_expect_eq "F10 /D=$dir: the install's exit code" 0 "$E2E_EXIT_CODE"
+    silent_uninstall
+    e2e_expect_eq "F10 /D=$dir: the uninstall's exit code" 0 "$E2E_EXIT_CODE"
+done
+e2e_check "F10: a folder that was there before the install stays" test -d "$(unix_path 'C:\Vorhanden')"
+e2e_check "F10: the folders the install made go, the one above too" wait_gone "$(unix_path 'C:\Neu')"
+
+# One installer or uninstaller at a time: a second one says so and changes nothing.
+case_name="a second installer while one runs"
+a_second_setup_waits
+state_before=$(machine_state)
+silent_install "$setup"
+e2e_expect_eq "$case_name: exit code" 2 "$E2E_EXIT_CODE"
+unchanged
+e2e_check "$case_name: says another one runs" log_says setup 'läuft gerade'
+the_waiting_setup_is_cancelled
+unchanged
 
 check_zip "$zip" "$saver" "$version"
 check_zip "$bumped_dir/orvik-kv27-$bumped.zip" "$bumped_saver" "$bumped"

@@ -18,6 +18,8 @@ KV27_PACKAGES=(cmake make nsis unzip g++-mingw-w64-x86-64-posix gcc-mingw-w64-x8
                tzdata
                # MATE's screen saver, its session bus and settings, for the hack's test under it
                mate-screensaver dbus-daemon libglib2.0-bin procps
+               # signing the Windows release, and its test's throwaway certificates
+               osslsigncode openssl
                # the format check of the C++ sources
                clang-format)
 
