@@ -208,7 +208,7 @@ machine_state() {
         file="$E2E_WORK/state.reg"
         rm -f "$file"
         wine reg export "$key" "$(e2e_winpath "$file")" /y /reg:64 >/dev/null 2>&1
-        printf '%s: %s\n' "$key" "$(md5sum <"$file" 2>/dev/null)"
+        printf '%s: %s\n' "$key" "$(md5sum 2>/dev/null <"$file")"
     done
     printf 'SCRNSAVE.EXE %s, ScreenSaveActive %s\n' "$(e2e_reg_query "$DesktopKey" SCRNSAVE.EXE)" \
         "$(e2e_reg_query "$DesktopKey" ScreenSaveActive)"
@@ -582,15 +582,22 @@ the_waiting_setup_is_cancelled() {
 }
 
 # interactive_keys SETUP DIR KEY...: the installer run interactively into DIR (/D=), each KEY
-# pressed in turn on its foremost window (a page, or a message box of its own) once one shows.
+# pressed in turn on its foremost window (a page, or a message box of its own) once one shows,
+# and the last one again every 2 s until it ends (a page still busy ignores it).
 interactive_keys() {
-    local setup=$1 dir=$2 pid key window
+    local setup=$1 dir=$2 pid key window i
     shift 2
     e2e_start pid "$E2E_WORK/interactive.log" wine "$setup" "/D=$dir"
     for key in "$@"; do
         e2e_wait_window --name "$SetupWindow" 30 >/dev/null || break
         sleep 1.5
         # (a message box of the installer comes last, with the same title)
+        window=$(e2e_visible_windows --name "$SetupWindow" | tail -n 1)
+        [ -n "$window" ] && xdotool windowfocus "$window" sleep 0.3 key "$key" 2>/dev/null
+    done
+    for ((i = 0; i < 10; i++)); do
+        e2e_running "$pid" || break
+        sleep 2
         window=$(e2e_visible_windows --name "$SetupWindow" | tail -n 1)
         [ -n "$window" ] && xdotool windowfocus "$window" sleep 0.3 key "$key" 2>/dev/null
     done
@@ -609,7 +616,7 @@ big_value=$(printf 'C:\\windows\\system32\\%01200d.scr' 0)
 fault_cases=(
     # F1: the program folder refuses writes: nothing is placed, nothing stays.
     "F1 a program folder that refuses writes|program_dir=$shut; hold_folder_shut '$shut'|silent_install \"\$setup\" '/D=$shut'|2|unchanged; e2e_check \"\$case_name: says Zugriff verweigert\" log_says setup 'Zugriff verweigert'"
-    "F1 the same, interactive: our Retry/Cancel box, Cancel|program_dir=$shut; hold_folder_shut '$shut'|interactive_keys \"\$setup\" '$shut' Return Escape Return|2|unchanged; e2e_check \"\$case_name: the page says nothing changed\" log_says setup 'Es wurde nichts geändert.'; open_folder '$shut'"
+    "F1 the same, interactive: our Retry/Cancel box, Cancel|program_dir=$shut; hold_folder_shut '$shut'|interactive_keys \"\$setup\" '$shut' Return Escape|2|unchanged; e2e_check \"\$case_name: the page says nothing changed\" log_says setup 'Es wurde nichts geändert.'; open_folder '$shut'"
     # F2: our own uninstaller, left by a _?= uninstall, is ours; a move tidies the old folder.
     "F2 a reinstall after an uninstall that left its uninstaller|program_dir=\$default_dir; silent_install \"\$setup\"; keep_uninstaller \"\$default_dir\"; silent_uninstall; wait_gone \"\$(unix_path \"\$default_dir\")\"; put_back_uninstaller \"\$default_dir\"|silent_install \"\$setup\"|0|check_installed \"\$version\" \"\$saver\" \"\$default_dir\""
     "F2 a move with /D|program_dir='C:\\Bildschirmschoner'|silent_install \"\$setup\" '/D=C:\\Bildschirmschoner'|0|check_installed \"\$version\" \"\$saver\" 'C:\\Bildschirmschoner'; e2e_check \"\$case_name: the old folder is gone\" test ! -e \"\$(unix_path \"\$default_dir\")\""
