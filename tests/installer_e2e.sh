@@ -124,9 +124,10 @@ interactive_install() {
     fi
 }
 
-# run_entry_command VALUE: runs the entry's UninstallString or QuietUninstallString as deployment
-# tools and Apps do (start /wait, from a batch file so that the command line stays as stored);
-# its exit code goes to E2E_EXIT_CODE.
+# run_entry_command VALUE [WINDOW]: runs the entry's UninstallString or QuietUninstallString as
+# deployment tools and Apps do (start /wait, from a batch file so that the command line stays
+# as stored), pressing Return every 2 s on the uninstaller's window named WINDOW if given (its
+# pages: Deinstallieren, Fertig stellen); its exit code goes to E2E_EXIT_CODE.
 run_entry_command() {
     local command pid bat="$E2E_WORK/entry.bat"
     E2E_EXIT_CODE=
@@ -136,12 +137,23 @@ run_entry_command() {
     fi
     printf 'start "" /wait %s\r\nexit /b %%errorlevel%%\r\n' "$command" >"$bat"
     e2e_start pid "$E2E_WORK/entry-command.log" wine cmd /c "$(e2e_winpath "$bat")"
-    if e2e_wait_exit "$pid" "$SetupLimit"; then
+    # (with a window to press Return on, each look takes 2 s, not 0.1 s)
+    local limit=$SetupLimit
+    [ -n "${2:-}" ] && limit=$((SetupLimit / 20))
+    if e2e_wait_exit "$pid" "$limit" ${2:+press_return_on "$2"}; then
         e2e_log "$1 returned $E2E_EXIT_CODE"
     else
         e2e_fail "$1 still runs after $SetupLimit s"
         e2e_end "$pid"
     fi
+}
+
+# press_return_on WINDOW: Return on the last visible window of that name, then a pause.
+press_return_on() {
+    local window
+    window=$(e2e_visible_windows --name "$1" | tail -n 1)
+    [ -n "$window" ] && xdotool windowfocus "$window" sleep 0.3 key Return 2>/dev/null
+    sleep 1.7
 }
 
 # silent_uninstall: the entry's QuietUninstallString, as deployment tools run it.
@@ -465,6 +477,7 @@ state_before=$(machine_state)
 silent_install "$bumped_setup"
 e2e_expect_eq "an install over a file held in use: exit code" 2 "$E2E_EXIT_CODE"
 e2e_check "the install asked the copy holding the file to close" grep -q 'ignored WM_CLOSE' "$E2E_WORK/stubborn.log"
+e2e_check "the install says the file is in use, and by which program" log_says setup 'wird gerade verwendet, von „Stubborn Saver“'
 e2e_expect_eq "a failed install changed nothing" "$state_before" "$(machine_state)"
 uninstall_in_place "$program_dir"
 e2e_expect_eq "an uninstall of a file held in use: exit code" 2 "$E2E_EXIT_CODE"
@@ -621,8 +634,8 @@ fault_cases=(
     "F2 a reinstall after an uninstall that left its uninstaller|program_dir=\$default_dir; silent_install \"\$setup\"; keep_uninstaller \"\$default_dir\"; silent_uninstall; wait_gone \"\$(unix_path \"\$default_dir\")\"; put_back_uninstaller \"\$default_dir\"|silent_install \"\$setup\"|0|check_installed \"\$version\" \"\$saver\" \"\$default_dir\""
     "F2 a move with /D|program_dir='C:\\Bildschirmschoner'|silent_install \"\$setup\" '/D=C:\\Bildschirmschoner'|0|check_installed \"\$version\" \"\$saver\" 'C:\\Bildschirmschoner'; e2e_check \"\$case_name: the old folder is gone\" test ! -e \"\$(unix_path \"\$default_dir\")\""
     # F3: the entry's own command returns the real result.
-    "F3 QuietUninstallString while the saver is held|hold_saver|silent_uninstall|2|unchanged; e2e_check \"\$case_name: says wird gerade verwendet\" log_says uninstall 'wird gerade verwendet'; let_go_saver"
-    "F3 QuietUninstallString once it is free|:|silent_uninstall|0|check_uninstalled 'C:\\Bildschirmschoner'"
+    "F3 QuietUninstallString while the saver is held|hold_saver|silent_uninstall|2|unchanged; e2e_check \"\$case_name: names the program holding it\" log_says uninstall 'wird gerade verwendet, von „Stubborn Saver“'; let_go_saver"
+    "F3 UninstallString, interactive as Apps runs it, once it is free|:|run_entry_command UninstallString '^Deinstallation von ORVIK KV27'|0|check_uninstalled 'C:\\Bildschirmschoner'"
     # F4: an old uninstaller of another folder removes nothing of the install the entry names.
     "F4 an old uninstaller of another install|silent_install \"\$setup\" '/D=C:\\KV27'; keep_uninstaller 'C:\\KV27'; silent_uninstall; wait_gone \"\$(unix_path 'C:\\KV27')\"; silent_install \"\$setup\"; put_back_uninstaller 'C:\\KV27'; program_dir=\$default_dir|uninstall_in_place 'C:\\KV27'|2|unchanged; rm -rf \"\$(unix_path 'C:\\KV27')\""
     # F5: an install cut off before its entry is repaired by a re-run.
