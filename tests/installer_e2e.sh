@@ -642,6 +642,7 @@ fault_cases=(
     "F5 an install whose entry was lost|e2e_reg_delete \"\$UninstallKey\" /reg:64|silent_install \"\$setup\"|0|check_installed \"\$version\" \"\$saver\" \"\$default_dir\""
     # F6: a readme that only begins like ours is not ours.
     "F6 a user's readme that begins like ours|mkdir -p \"\$(unix_path 'C:\\Notes')\"; printf 'ORVIK KV27 - my own notes\\r\\n' >\"\$(unix_path 'C:\\Notes')/README.txt\"; program_dir='C:\\Notes'|silent_install \"\$setup\" '/D=C:\\Notes'|2|unchanged"
+    "F6 a folder with another program's licence|mkdir -p \"\$(unix_path 'C:\\Werkzeug')\"; printf 'MIT License\\r\\n' >\"\$(unix_path 'C:\\Werkzeug')/LICENSE.txt\"; program_dir='C:\\Werkzeug'|silent_install \"\$setup\" '/D=C:\\Werkzeug'|2|unchanged"
     # F7: a copy of the uninstaller elsewhere deletes no foreign uninstall.exe and no install.
     "F7 a copy of the uninstaller next to a foreign uninstall.exe|mkdir -p \"\$(unix_path 'C:\\Fremd')\"; printf 'not ours' >\"\$(unix_path 'C:\\Fremd')/uninstall.exe\"; keep_uninstaller \"\$default_dir\"; put_back_uninstaller 'C:\\Fremd' orvik-uninstall.exe; program_dir='C:\\Fremd'|run_until_idle 'C:\\Fremd\\orvik-uninstall.exe' /S|-|unchanged; rm -rf \"\$(unix_path 'C:\\Fremd')\""
     # F8: the current saver named by its short 8.3 name is ours: the previous one comes back.
