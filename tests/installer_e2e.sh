@@ -78,7 +78,16 @@ version_info() {
 }
 
 # unix_path WINDOWS-PATH: where a Windows path of the prefix lies.
-unix_path() { winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+# (winepath is a Wine program of its own: when it gives nothing, once more, and said in the log)
+unix_path() {
+    local path
+    path=$(winepath -u "$1" 2>/dev/null | tr -d '\r')
+    if [ -z "$path" ]; then
+        e2e_log "winepath gave nothing for $1; once more"
+        path=$(winepath -u "$1" 2>/dev/null | tr -d '\r')
+    fi
+    printf '%s\n' "$path"
+}
 
 # environment_paths: the system's and the user's PATH as stored (to see that no install changes them).
 environment_paths() {
