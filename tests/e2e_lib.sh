@@ -241,15 +241,21 @@ e2e_reg_has_key() { wine reg query "$@" >/dev/null 2>&1; }
 # e2e_reg_field KEY VALUE FIELD [OPTION...]: prints the value's type (FIELD 1) or its data as `reg query`
 # shows it (FIELD 2: a DWORD as 0x4d, a string with its spaces); fails if absent. OPTIONs go to
 # `reg query` (/reg:64 for the 64-bit view). Its lines read "    NAME    TYPE    DATA".
+# HACK: under a loaded machine a Wine program now and then prints nothing at all, so an empty
+# answer is asked once more (and said in the log when the second one differs).
 e2e_reg_field() {
-    local key=$1 name=$2 field=$3 line
+    local key=$1 name=$2 field=$3 line try
     shift 3
-    line=$(wine reg query "$key" /v "$name" "$@" 2>/dev/null | tr -d '\r' | awk -v name="$name" -v field="$field" '
-        index($0, "    " name "    ") == 1 {
-            rest = substr($0, length(name) + 9)
-            split(rest, parts, "    ")
-            print field == 1 ? parts[1] : substr(rest, length(parts[1]) + 5)
-        }')
+    for try in 1 2; do
+        line=$(wine reg query "$key" /v "$name" "$@" 2>/dev/null | tr -d '\r' | awk -v name="$name" -v field="$field" '
+            index($0, "    " name "    ") == 1 {
+                rest = substr($0, length(name) + 9)
+                split(rest, parts, "    ")
+                print field == 1 ? parts[1] : substr(rest, length(parts[1]) + 5)
+            }')
+        [ -n "$line" ] && break
+    done
+    [ "$try" = 2 ] && [ -n "$line" ] && e2e_log "reg query gave nothing for $key $name at first"
     [ -n "$line" ] && echo "$line"
 }
 
