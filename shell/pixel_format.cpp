@@ -1,5 +1,6 @@
 // Choosing the surface's pixel format: the one ChoosePixelFormat picks for the request, or
-// its exact twin whose swap copies, and what the chosen format promises of its back buffer.
+// its exact twin whose swap copies, or where multisampling is cheap the four-sample twin of
+// that (ChooseSurface), and what the chosen format promises of its back buffer.
 //
 // What a format promises after SwapBuffers: PFD_SWAP_COPY, or WGL_SWAP_METHOD_ARB of
 // WGL_SWAP_COPY_ARB, means the back buffer is copied to the front and keeps its contents;
@@ -12,12 +13,19 @@
 // an exact twin of it with WGL_SWAP_COPY_ARB: that one is taken. (wglChoosePixelFormatARB asked
 // for a copy swap is no help: it may trade the 16-bit depth buffer for a 32-bit one.) A driver
 // with no such twin, or without WGL_ARB_pixel_format, keeps today's format and whole frames.
+//
+// A graphics card: the picked format reports WGL_FULL_ACCELERATION_ARB. Wine reports that for
+// every format, Mesa's software renderer too; where it offers WGL_WINE_query_renderer, the
+// renderer must also say it is accelerated.
 #include "shell/pixel_format.h"
 
 #include <GL/gl.h>
 #include <GL/wglext.h>
 
 #include <cstring>
+#include <vector>
+
+#include "renderer/surface_choice.h"
 
 namespace {
 
@@ -32,9 +40,14 @@ constexpr int TwinAttributes[] = {
     WGL_STENCIL_BITS_ARB,   WGL_AUX_BUFFERS_ARB,    WGL_NUMBER_OVERLAYS_ARB, WGL_NUMBER_UNDERLAYS_ARB,
 };
 constexpr int TwinAttributeCount = sizeof TwinAttributes / sizeof TwinAttributes[0];
+constexpr int AccelerationIndex = 2;
+static_assert(TwinAttributes[AccelerationIndex] == WGL_ACCELERATION_ARB);
+
+// WGL_WINE_query_renderer's WGL_RENDERER_ACCELERATED_WINE, which the SDK headers lack.
+constexpr GLenum RendererAcceleratedWine = 0x8186;
 
 // From later extensions, which a driver may not know: then the query fails for every format
-// alike. Multisampling or sRGB writes would change the picture.
+// alike. Multisampling or sRGB writes would change the picture. Read in this order.
 constexpr int LaterTwinAttributes[] = {WGL_SAMPLE_BUFFERS_ARB, WGL_SAMPLES_ARB, WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB};
 constexpr int LaterTwinAttributeCount = sizeof LaterTwinAttributes / sizeof LaterTwinAttributes[0];
 
@@ -48,10 +61,12 @@ struct FormatAttributes {
     int swapMethod;
 };
 
-// The extension's query, with the device context it is asked on.
+// The extension's query, with the device context it is asked on and the driver's WGL
+// extensions.
 struct FormatQuery {
     HDC deviceContext;
     PFNWGLGETPIXELFORMATATTRIBIVARBPROC attributes;
+    const char* extensions;
 };
 
 FormatAttributes ReadAttributes(const FormatQuery& query, int format)
@@ -64,13 +79,6 @@ FormatAttributes ReadAttributes(const FormatQuery& query, int format)
     if (!read.known || !query.attributes(query.deviceContext, format, 0, 1, &swap, &read.swapMethod))
         read.known = false;
     return read;
-}
-
-bool Twins(const FormatAttributes& a, const FormatAttributes& b)
-{
-    return a.known && b.known && std::memcmp(a.values, b.values, sizeof a.values) == 0 &&
-           a.laterKnown == b.laterKnown &&
-           (!a.laterKnown || std::memcmp(a.laterValues, b.laterValues, sizeof a.laterValues) == 0);
 }
 
 // A context of its own on a hidden window with the format, current while `use` runs; the
@@ -97,7 +105,7 @@ void WithProbeContext(int format, Use use)
             reinterpret_cast<void*>(wglGetProcAddress("wglGetPixelFormatAttribivARB")));
         const char* names = extensions ? extensions(deviceContext) : nullptr;
         if (attributes && names && std::strstr(names, "WGL_ARB_pixel_format"))
-            use(FormatQuery{deviceContext, attributes});
+            use(FormatQuery{deviceContext, attributes, names});
     }
     wglMakeCurrent(previousDc, previousContext);
     if (context)
@@ -115,33 +123,60 @@ bool DescribedAsCopying(HDC deviceContext, int format)
            (descriptor.dwFlags & PFD_SWAP_COPY) != 0;
 }
 
+// Every format the driver lists, as ChooseSurface compares them.
+std::vector<SurfaceDescription> DescribeFormats(const FormatQuery& query)
+{
+    std::vector<SurfaceDescription> formats;
+    const int count = WGL_NUMBER_PIXEL_FORMATS_ARB;
+    int formatCount = 0;
+    if (!query.attributes(query.deviceContext, 0, 0, 1, &count, &formatCount))
+        return formats;
+    for (int format = 1; format <= formatCount; ++format) {
+        const FormatAttributes read = ReadAttributes(query, format);
+        if (!read.known)
+            continue;
+        SurfaceDescription description{format, {read.values, read.values + TwinAttributeCount}, 0, false};
+        description.traits.push_back(read.laterKnown);
+        if (read.laterKnown) {
+            description.traits.push_back(read.laterValues[2]);  // sRGB writes
+            description.samples = read.laterValues[0] ? read.laterValues[1] : 0;
+        }
+        description.keepsPixels =
+            read.swapMethod == WGL_SWAP_COPY_ARB || DescribedAsCopying(query.deviceContext, format);
+        formats.push_back(std::move(description));
+    }
+    return formats;
+}
+
+// A graphics card draws the format: see the head of this file.
+bool Accelerated(const FormatQuery& query, const FormatAttributes& format)
+{
+    if (format.values[AccelerationIndex] != WGL_FULL_ACCELERATION_ARB)
+        return false;
+    if (!std::strstr(query.extensions, "WGL_WINE_query_renderer"))
+        return true;
+    using QueryRenderer = BOOL(WINAPI*)(GLenum attribute, GLuint * value);
+    const auto queryRenderer = reinterpret_cast<QueryRenderer>(
+        reinterpret_cast<void*>(wglGetProcAddress("wglQueryCurrentRendererIntegerWINE")));
+    GLuint accelerated = 0;
+    return queryRenderer && queryRenderer(RendererAcceleratedWine, &accelerated) && accelerated != 0;
+}
+
 }  // namespace
 
-SurfaceFormat ChooseSurfaceFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR& request)
+SurfaceFormat ChooseSurfaceFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR& request, int width, int height)
 {
     const int chosen = ChoosePixelFormat(deviceContext, &request);
-    if (chosen == 0 || DescribedAsCopying(deviceContext, chosen))
-        return {chosen, chosen != 0};
-    SurfaceFormat result = {chosen, false};
+    if (chosen == 0)
+        return {0, false, 0};
+    SurfaceFormat result = {chosen, DescribedAsCopying(deviceContext, chosen), 0};
     WithProbeContext(chosen, [&](const FormatQuery& query) {
         const FormatAttributes wanted = ReadAttributes(query, chosen);
         if (!wanted.known)
             return;
-        if (wanted.swapMethod == WGL_SWAP_COPY_ARB) {
-            result.keepsPixels = true;
-            return;
-        }
-        const int count = WGL_NUMBER_PIXEL_FORMATS_ARB;
-        int formats = 0;
-        if (!query.attributes(query.deviceContext, 0, 0, 1, &count, &formats))
-            return;
-        for (int format = 1; format <= formats; ++format) {
-            const FormatAttributes candidate = ReadAttributes(query, format);
-            if (candidate.swapMethod == WGL_SWAP_COPY_ARB && Twins(wanted, candidate)) {
-                result = {format, true};
-                return;
-            }
-        }
+        const SurfaceUse use = {Accelerated(query, wanted), width, height};
+        const SurfaceChoice choice = ChooseSurface(DescribeFormats(query), chosen, use);
+        result = {choice.id, choice.keepsPixels, choice.samples};
     });
     return result;
 }

@@ -22,17 +22,21 @@ constexpr PIXELFORMATDESCRIPTOR PixelFormatRequest(BYTE depthBits = SaverDepthBi
     return request;
 }
 
-// A format for a window and whether its back buffer is known to keep its contents through
-// SwapBuffers (a copy swap), so that a frame may clear less than the whole buffer.
+// A format for a window, whether its back buffer is known to keep its contents through
+// SwapBuffers (a copy swap), so that a frame may clear less than the whole buffer, and its
+// samples per pixel (0: not multisampled).
 struct SurfaceFormat {
     int format;  // 0: none
     bool keepsPixels;
+    int samples;
 };
 
-// The format ChoosePixelFormat picks for the request; where its swap is not a copy, an exact
-// twin of it (same colour, depth, stencil, buffers and acceleration) whose swap is, when the
-// driver lists one through WGL_ARB_pixel_format. Sets nothing on the device context.
-SurfaceFormat ChooseSurfaceFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR& request);
+// For a window of the given client size: the format ChoosePixelFormat picks for the request;
+// where its swap is not a copy, an exact twin of it (same colour, depth, stencil, buffers and
+// acceleration) whose swap is, when the driver lists one through WGL_ARB_pixel_format; and
+// where a graphics card draws it or the window is no larger than a preview, the four-sample
+// twin of that, if it keeps pixels as well (ChooseSurface). Sets nothing on the device context.
+SurfaceFormat ChooseSurfaceFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR& request, int width, int height);
 
 // Whether the format reports a copy swap (PFD_SWAP_COPY or WGL_SWAP_COPY_ARB). An exchange
 // or undefined swap, or a driver that will not say, is false.

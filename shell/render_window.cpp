@@ -1,9 +1,9 @@
-// The render window: its pixel format and GL context, its frame and stopwatch timers,
-// one frame per paint with a watch on every monitor, no frames while the display is off, while
-// a still watch shows nothing new or for a paint with nothing invalid, and the hand-over of
-// input to the host. On a format whose swap copies, a frame clears only where the watch was
-// and is (FrameRegion); a paint the system asks for, a new layout and the display coming back
-// clear whole.
+// The render window: its pixel format (multisampled where that is cheap) and GL context, its
+// frame and stopwatch timers, one frame per paint with a watch on every monitor, no frames
+// while the display is off, while a still watch shows nothing new or for a paint with nothing
+// invalid, and the hand-over of input to the host. On a format whose swap copies, a frame
+// clears only where the watch was and is (FrameRegion); a paint the system asks for, a new
+// layout and the display coming back clear whole.
 #include "shell/render_window.h"
 
 #include "host/saver_host.h"
@@ -18,6 +18,9 @@
 #include "settings/settings_record.h"
 #include "shell/pixel_format.h"
 #include "shell/saver_handles.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <vector>
 
@@ -119,19 +122,26 @@ void ReadViewLayout(HWND window)
                                        ViewLayout.viewports, MaxViewports);
 }
 
+// The format suits the window's size at its creation (multisampled up to a preview's size on
+// a software renderer); a window's format is set once, so a later size keeps it.
 void CreateSurface(HWND window)
 {
     RenderSurface = {};
     RenderSurface.deviceContext = GetDC(window);
     RenderSurface.drawContext = RenderSurface.deviceContext;
     RenderSurface.drawWindow = window;
-    const SurfaceFormat format = ChooseSurfaceFormat(RenderSurface.deviceContext, SaverPixelFormat);
+    RECT client = {};
+    GetClientRect(window, &client);
+    const SurfaceFormat format =
+        ChooseSurfaceFormat(RenderSurface.deviceContext, SaverPixelFormat, client.right, client.bottom);
     if (!SetSurfaceFormat(RenderSurface.deviceContext, format.format))
         return;
     ChooseWineDrawContext(window, format.format);
     RenderSurface.glContext = wglCreateContext(RenderSurface.deviceContext);
     RenderSurface.glReady =
         RenderSurface.glContext && wglMakeCurrent(RenderSurface.drawContext, RenderSurface.glContext);
+    if (RenderSurface.glReady && format.samples > 0)
+        glEnable(GL_MULTISAMPLE_ARB);
     KeepSurfacePixels(RenderSurface.glReady && format.keepsPixels);
 }
 

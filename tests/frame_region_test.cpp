@@ -1,11 +1,12 @@
 // The colour clear limited to where the watch was and is, on the surface the saver draws on
-// under this driver (a twin of the picked pixel format whose swap copies): the format chosen,
-// and runs of real frames, swapped and read back after each, that match frame for frame, byte
-// for byte, the same runs cleared whole. The bookkeeping of the boxes:
-// frame_region_boxes_test.cpp.
+// under this driver (a twin of the picked pixel format whose swap copies, with four samples
+// a pixel in a window made in the preview's size): the format chosen, and runs of real
+// frames, swapped and read back after each, that match frame for frame, byte for byte, the
+// same runs cleared whole. The bookkeeping of the boxes: frame_region_boxes_test.cpp.
 #include <windows.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -49,7 +50,7 @@ TEST_F(KeptSurface, SaverTakesTheTwinOfThePickedFormatWhoseSwapCopies)
     HDC deviceContext = wglGetCurrentDC();
     const PIXELFORMATDESCRIPTOR request = PixelFormatRequest(SaverDepthBits, 8);
     const int picked = ChoosePixelFormat(deviceContext, &request);
-    const SurfaceFormat chosen = ChooseSurfaceFormat(deviceContext, request);
+    const SurfaceFormat chosen = ChooseSurfaceFormat(deviceContext, request, RunWidth, RunHeight);
     EXPECT_EQ(chosen.format, GetPixelFormat(wglGetCurrentDC()));
     EXPECT_FALSE(FormatKeepsPixels(picked)) << "this driver's picked format now promises a copy swap";
     ASSERT_NE(chosen.format, picked);
@@ -156,6 +157,25 @@ std::vector<Picture> DrawRun(const RunCase& c, bool colourInChange, int* partial
     return shown;
 }
 
+// The run drawn with the partial clear and cleared whole: the same bytes frame for frame,
+// nearly every frame partial, the watch in every frame but those lost at a new size.
+void ExpectRunMatchesWholeClears(const RunCase& c, const char* snapshotName)
+{
+    SCOPED_TRACE(c.name);
+    int partial = 0, none = 0;
+    const std::vector<Picture> kept = DrawRun(c, true, &partial);
+    const std::vector<Picture> whole = DrawRun(c, false, &none);
+    EXPECT_EQ(none, 0);
+    EXPECT_GE(partial, c.onChangeOnly ? 3 : RunFrames - (c.resized ? 4 : 2));
+    EXPECT_EQ(FirstDifferingFrame(kept, whole, snapshotName), -1)
+        << "the first frame that differs from the one cleared whole";
+    int watchShown = 0;
+    for (const Picture& frame : whole)
+        watchShown += FindSilhouette(frame).pixels > 500;
+    // Read back after its swap, the frame drawn at a new size is lost as the buffers change.
+    EXPECT_GE(watchShown, RunFrames - 3);
+}
+
 // Still, turning at the default speed, drifting and tumbling at speed 100 and far faster, on
 // two monitors and across a new size: every frame the same bytes as the frames cleared whole.
 // A box that forgot where the watch was would leave a trail of it (at speed 100 the boxes'
@@ -174,21 +194,35 @@ TEST_F(KeptSurface, FramesMatchTheWholeClearedOnesFrameByFrame)
         {"a new size halfway", 100, 1, 1, 1, 1, true, false},
         {"two monitors and a new size", 100, 1, 1, 1, 2, true, false},
     };
-    for (const RunCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        int partial = 0, none = 0;
-        const std::vector<Picture> kept = DrawRun(c, true, &partial);
-        const std::vector<Picture> whole = DrawRun(c, false, &none);
-        EXPECT_EQ(none, 0);
-        EXPECT_GE(partial, c.onChangeOnly ? 3 : RunFrames - (c.resized ? 4 : 2));
-        EXPECT_EQ(FirstDifferingFrame(kept, whole, "kept_surface"), -1)
-            << "the first frame that differs from the one cleared whole";
-        int watchShown = 0;
-        for (const Picture& frame : whole)
-            watchShown += FindSilhouette(frame).pixels > 500;
-        // Read back after its swap, the frame drawn at a new size is lost as the buffers change.
-        EXPECT_GE(watchShown, RunFrames - 3);
+    for (const RunCase& c : cases)
+        ExpectRunMatchesWholeClears(c, "kept_surface");
+}
+
+// The same runs on the surface of a window made in the preview's size (four samples a pixel,
+// a copy swap) and then grown: the samples outside the cleared box survive the swap too.
+class SampledKeptSurface : public KeptSurface {
+protected:
+    static void SetUpTestSuite()
+    {
+        UseOwnPictures();
+        windowOpen =
+            OpenGlTestWindow(152, 112, SaverDepthBits, TestFormat::AsSaver) && ResizeGlTestWindow(RunWidth, RunHeight);
     }
+};
+
+TEST_F(SampledKeptSurface, FramesMatchTheWholeClearedOnesFrameByFrame)
+{
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES_ARB, &samples);
+    ASSERT_EQ(samples, 4);
+    ASSERT_TRUE(FormatKeepsPixels(GetPixelFormat(wglGetCurrentDC())));
+    const RunCase cases[] = {
+        {"turning", 50, 1, 1, 0, 1, false, false},
+        {"drifting and tumbling 30 degrees a frame", 3000, 1, 1, 1, 1, false, false},
+        {"two monitors and a new size", 100, 1, 1, 1, 2, true, false},
+    };
+    for (const RunCase& c : cases)
+        ExpectRunMatchesWholeClears(c, "sampled_kept_surface");
 }
 
 // A surface whose swap is not known to keep the back buffer (this window's format, as

@@ -2,7 +2,7 @@
 // whose class procedure hands its messages to SaverWindowProc, as the host's does, and the
 // "DurUru" render window that it creates. Checked: the render window's class, style and
 // place; the stopwatch timer with Stopuhr off and on; the timer and size messages; the
-// order of destruction with the GL context; input, which closes the saver through the
+// order of destruction with the GL context; the samples of its surface by its size; input, which closes the saver through the
 // saver window in saver mode and never in preview mode; and, through the host's own
 // RunPreview and RunSaver, a saver window destroyed while the settings box of its creation is up.
 #include "host/host_state.h"
@@ -22,6 +22,7 @@
 #include <windows.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <gtest/gtest.h>
 
@@ -250,8 +251,9 @@ protected:
     // Leaves saver_ and render_ set (render_ null when there is no render window).
     void CreateSaver(int32_t stopuhr, bool preview = false) { CreateSaverWith({Dword("Stopuhr", stopuhr)}, preview); }
 
-    // The same with the settings key holding exactly these values.
-    void CreateSaverWith(const std::vector<StoredValue>& values, bool preview = false)
+    // The same with the settings key holding exactly these values, of the given size.
+    void CreateSaverWith(const std::vector<StoredValue>& values, bool preview = false, int width = SaverWidth,
+                         int height = SaverHeight)
     {
         DestroySaver();
         ASSERT_TRUE(WriteSettingsKey(values));
@@ -260,8 +262,8 @@ protected:
         SaverHost.preview = preview;
         ShellEvents = {};
         beforeCreation_ = GetTickCount64();
-        saver_ = CreateWindowExA(0, TestSaverClassName, "Screen Saver", WS_POPUP, 0, 0, SaverWidth, SaverHeight,
-                                 nullptr, nullptr, Instance(), nullptr);
+        saver_ = CreateWindowExA(0, TestSaverClassName, "Screen Saver", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                 Instance(), nullptr);
         ASSERT_NE(saver_, nullptr);
         // Shown without activation: Wine takes an active window for one a window manager
         // looks after, and waits two seconds for one when it goes.
@@ -333,6 +335,37 @@ TEST_F(SaverShell, RenderWindowCoversTheSaverWindow)
         // Killing a timer that does not run fails: timer 102 runs only with Stopuhr on.
         EXPECT_TRUE(KillTimer(render_, FrameTimer));
         EXPECT_EQ(KillTimer(render_, StopwatchTimer) != FALSE, stopuhr != 0);
+        DestroySaver();
+    }
+}
+
+// The render window's surface by the size it is made in, on this software renderer: four
+// samples a pixel (GL_MULTISAMPLE on) up to the preview's class of size, one above it; the
+// partial clear on both.
+TEST_F(SaverShell, RenderWindowMultisamplesUpToThePreviewsSize)
+{
+    const struct SizeCase {
+        const char* name;
+        int width, height;
+        bool preview;
+        int samples;
+    } cases[] = {
+        {"the preview pane", 152, 112, true, 4},
+        {"the largest window sampled", 320, 240, true, 4},
+        {"a pixel wider", 321, 240, false, 0},
+        {"full screen", 1280, 1024, false, 0},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreateSaverWith({Dword("Stopuhr", 0)}, c.preview, c.width, c.height);
+        ASSERT_NE(wglGetCurrentContext(), nullptr);
+        GLint samples = -1;
+        glGetIntegerv(GL_SAMPLES_ARB, &samples);
+        EXPECT_EQ(samples, c.samples);
+        if (c.samples > 0) {
+            EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE_ARB));
+        }
+        EXPECT_TRUE(FrameRegion.keepsPixels);
         DestroySaver();
     }
 }

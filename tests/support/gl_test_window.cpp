@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "shell/pixel_format.h"
 #include "shell/saver_handles.h"
@@ -60,8 +61,9 @@ bool OpenGlTestWindow(int width, int height, int depthBits, TestFormat choice)
     GlTestWindow.deviceContext = GetDC(GlTestWindow.window);
     // Alpha too, so that the read-back holds what blending wrote.
     const PIXELFORMATDESCRIPTOR request = PixelFormatRequest(static_cast<BYTE>(depthBits), 8);
-    const int format = choice == TestFormat::AsSaver ? ChooseSurfaceFormat(GlTestWindow.deviceContext, request).format
-                                                     : ChoosePixelFormat(GlTestWindow.deviceContext, &request);
+    const int format = choice == TestFormat::AsSaver
+                           ? ChooseSurfaceFormat(GlTestWindow.deviceContext, request, width, height).format
+                           : ChoosePixelFormat(GlTestWindow.deviceContext, &request);
     if (SetSurfaceFormat(GlTestWindow.deviceContext, format)) {
         GlTestWindow.glContext = wglCreateContext(GlTestWindow.deviceContext);
     }
@@ -107,8 +109,56 @@ bool ResizeGlTestWindow(int width, int height)
     return true;
 }
 
+namespace {
+
+// The multisampled back buffer resolved into a renderbuffer of one sample, as a swap resolves
+// it, and read from there: glReadPixels of the back buffer itself gave the samples unresolved
+// on this driver.
+std::vector<uint8_t> ReadResolvedBackBuffer(int width, int height)
+{
+    const auto get = [](const char* name) { return reinterpret_cast<void*>(wglGetProcAddress(name)); };
+    const auto genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(get("glGenFramebuffers"));
+    const auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(get("glBindFramebuffer"));
+    const auto deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(get("glDeleteFramebuffers"));
+    const auto genRenderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(get("glGenRenderbuffers"));
+    const auto bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(get("glBindRenderbuffer"));
+    const auto deleteRenderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(get("glDeleteRenderbuffers"));
+    const auto storage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(get("glRenderbufferStorage"));
+    const auto attach = reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(get("glFramebufferRenderbuffer"));
+    const auto blit = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(get("glBlitFramebuffer"));
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    if (!genFramebuffers || !bindFramebuffer || !deleteFramebuffers || !genRenderbuffers || !bindRenderbuffer ||
+        !deleteRenderbuffers || !storage || !attach || !blit)
+        return pixels;
+    GLuint framebuffer = 0, renderbuffer = 0;
+    genRenderbuffers(1, &renderbuffer);
+    bindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    storage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    genFramebuffers(1, &framebuffer);
+    bindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glReadBuffer(GL_BACK);
+    blit(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    deleteFramebuffers(1, &framebuffer);
+    deleteRenderbuffers(1, &renderbuffer);
+    return pixels;
+}
+
+}  // namespace
+
 std::vector<uint8_t> ReadBackBuffer()
 {
+    GLint sampleBuffers = 0;
+    if (GlTestWindow.glContext)
+        glGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &sampleBuffers);
+    if (sampleBuffers > 0)
+        return ReadResolvedBackBuffer(GlTestWindow.width, GlTestWindow.height);
     return ReadBackPixels(GlTestWindow.glContext != nullptr, GlTestWindow.width, GlTestWindow.height);
 }
 

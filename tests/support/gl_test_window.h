@@ -9,8 +9,9 @@
 #include "renderer/depth_buffer.h"
 
 // How the window's pixel format is chosen: as the system picks it for the request, or as the
-// saver's render window chooses it (on Windows ChooseSurfaceFormat, a twin whose swap copies
-// where the driver lists one; on X the same as picked).
+// saver's render window chooses it for the size the window is opened with (on Windows
+// ChooseSurfaceFormat: a twin whose swap copies where the driver lists one, with four samples
+// in a preview's size; on X the same as picked).
 enum class TestFormat { Picked, AsSaver };
 
 // Creates a borderless window of the given client size at (0, 0), sets its pixel format and
@@ -27,7 +28,8 @@ bool ResizeGlTestWindow(int width, int height);
 // Releases the context, the device context and the window; a no-op when none is open.
 void CloseGlTestWindow();
 
-// The back buffer as RGBA bytes, bottom row first, width * height * 4 of them.
+// The back buffer as RGBA bytes, bottom row first, width * height * 4 of them; on a
+// multisampled surface, resolved as a swap resolves it.
 std::vector<uint8_t> ReadBackBuffer();
 
 // Points the platform's texture loader (LoadTextureImages) at this program's own pictures:
