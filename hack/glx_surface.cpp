@@ -13,8 +13,15 @@
 // configs report an undefined swap (and GLX_EXT_buffer_age 0): the copy is taken. Without the
 // extension, a visual whose every config reports GLX_SWAP_COPY_OML swaps with the partial
 // clear; anything else swaps whole frames.
+//
+// Multisampling: a window of our own takes the four-sample twin of the visual it would have
+// (ChooseSurface) on a graphics card, and on a software renderer up to the preview's class of
+// size; whether the renderer is a graphics card, GLX_MESA_query_renderer tells on a context of
+// that visual (a driver without it counts as software). A window we are given draws with
+// the samples its visual has: none on the daemon's root visual.
 #include "hack/glx_surface.h"
 
+#include <GL/glext.h>
 #include <GL/glxext.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -25,9 +32,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "renderer/depth_buffer.h"
 #include "renderer/frame_region.h"
+#include "renderer/surface_choice.h"
 
 namespace {
 
@@ -91,6 +100,14 @@ void ChoosePresentation(Display* display, XVisualInfo* visual, GlxSurface* surfa
     KeepSurfacePixels(keeps);
 }
 
+int VisualSamples(Display* display, XVisualInfo* visual)
+{
+    int buffers = 0, samples = 0;
+    glXGetConfig(display, visual, GLX_SAMPLE_BUFFERS, &buffers);
+    glXGetConfig(display, visual, GLX_SAMPLES, &samples);
+    return buffers > 0 ? samples : 0;
+}
+
 bool MakeContext(Display* display, XVisualInfo* visual, GlxSurface* surface, std::string* error)
 {
     int usesGl = 0;
@@ -112,8 +129,105 @@ bool MakeContext(Display* display, XVisualInfo* visual, GlxSurface* surface, std
         *error = "cannot draw on the window with OpenGL";
         return false;
     }
+    surface->samples = VisualSamples(display, visual);
+    if (surface->samples > 0)
+        glEnable(GL_MULTISAMPLE);
     ChoosePresentation(display, visual, surface);
     return true;
+}
+
+// What must agree for two visuals to be the same surface but for their samples.
+constexpr int VisualTraits[] = {
+    GLX_USE_GL,           GLX_RGBA,           GLX_DOUBLEBUFFER,     GLX_STEREO,
+    GLX_BUFFER_SIZE,      GLX_LEVEL,          GLX_AUX_BUFFERS,      GLX_RED_SIZE,
+    GLX_GREEN_SIZE,       GLX_BLUE_SIZE,      GLX_ALPHA_SIZE,       GLX_DEPTH_SIZE,
+    GLX_STENCIL_SIZE,     GLX_ACCUM_RED_SIZE, GLX_ACCUM_GREEN_SIZE, GLX_ACCUM_BLUE_SIZE,
+    GLX_ACCUM_ALPHA_SIZE,
+};
+
+// The screen's visuals as ChooseSurface compares them. Frames copied from the back buffer keep
+// its pixels on every visual; swapped ones, on a visual whose swap copies.
+std::vector<SurfaceDescription> DescribeVisuals(Display* display, int screen)
+{
+    std::vector<SurfaceDescription> visuals;
+    XVisualInfo request{};
+    request.screen = screen;
+    int count = 0;
+    XVisualInfo* listed = XGetVisualInfo(display, VisualScreenMask, &request, &count);
+    const bool copies = HasGlxExtension(display, screen, "GLX_MESA_copy_sub_buffer");
+    for (int i = 0; i < count; ++i) {
+        SurfaceDescription visual{static_cast<int>(listed[i].visualid), {listed[i].depth, listed[i].c_class}, 0, false};
+        for (int trait : VisualTraits) {
+            int value = 0;
+            glXGetConfig(display, &listed[i], trait, &value);
+            visual.traits.push_back(value);
+        }
+        visual.samples = VisualSamples(display, &listed[i]);
+        visual.keepsPixels = copies || VisualSwapCopies(display, &listed[i]);
+        visuals.push_back(std::move(visual));
+    }
+    if (listed)
+        XFree(listed);
+    return visuals;
+}
+
+// Whether a graphics card draws with the visual: asked on a context of it, current on a
+// window of it that is never shown.
+bool VisualAccelerated(Display* display, XVisualInfo* visual)
+{
+    if (!HasGlxExtension(display, visual->screen, "GLX_MESA_query_renderer"))
+        return false;
+    const auto queryRenderer = reinterpret_cast<PFNGLXQUERYCURRENTRENDERERINTEGERMESAPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryCurrentRendererIntegerMESA")));
+    const Window root = RootWindow(display, visual->screen);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+    attributes.border_pixel = 0;
+    const Window probe = XCreateWindow(display, root, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual,
+                                       CWColormap | CWBorderPixel, &attributes);
+    GLXContext context = glXCreateContext(display, visual, nullptr, True);
+    unsigned accelerated = 0;
+    if (queryRenderer && context && glXMakeCurrent(display, probe, context) &&
+        !queryRenderer(GLX_RENDERER_ACCELERATED_MESA, &accelerated))
+        accelerated = 0;
+    glXMakeCurrent(display, None, nullptr);
+    if (context)
+        glXDestroyContext(display, context);
+    XDestroyWindow(display, probe);
+    XFreeColormap(display, attributes.colormap);
+    return accelerated != 0;
+}
+
+// The visual for a window of our own: the one glXChooseVisual picks, or its four-sample twin
+// where that is cheap (see the head of this file).
+XVisualInfo* ChooseOwnVisual(Display* display, int screen, int width, int height, OwnSamples samples)
+{
+    // clang-format off
+    int deep[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
+                  GLX_DEPTH_SIZE, 24, None};
+    // clang-format on
+    int shallow[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, SaverDepthBits, None};
+    XVisualInfo* picked = glXChooseVisual(display, screen, deep);
+    if (!picked)
+        picked = glXChooseVisual(display, screen, shallow);
+    if (!picked || samples == OwnSamples::Never)
+        return picked;
+    SurfaceUse use = {samples == OwnSamples::Everywhere, width, height};
+    if (!WantsSamples(use))
+        use.accelerated = VisualAccelerated(display, picked);
+    const SurfaceChoice choice =
+        ChooseSurface(DescribeVisuals(display, screen), static_cast<int>(picked->visualid), use);
+    if (choice.id == static_cast<int>(picked->visualid))
+        return picked;
+    XVisualInfo request{};
+    request.screen = screen;
+    request.visualid = static_cast<VisualID>(choice.id);
+    int count = 0;
+    XVisualInfo* chosen = XGetVisualInfo(display, VisualScreenMask | VisualIDMask, &request, &count);
+    if (!chosen)
+        return picked;
+    XFree(picked);
+    return chosen;
 }
 
 // What a window manager, xprop and XScreenSaver's tools read of a hack's own window: its
@@ -168,18 +282,12 @@ void InstallQuietErrorHandler()
     XSetErrorHandler(QuietErrorHandler);
 }
 
-bool OpenOwnWindowAt(Display* display, const XSizeHints& place, GlxSurface* surface, std::string* error)
+bool OpenOwnWindowAt(Display* display, const XSizeHints& place, GlxSurface* surface, std::string* error,
+                     OwnSamples samples)
 {
-    *surface = {display, 0, nullptr, true, false, nullptr, None, None, place.width, place.height};
-    // clang-format off
-    int deep[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
-                  GLX_DEPTH_SIZE, 24, None};
-    // clang-format on
-    int shallow[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, SaverDepthBits, None};
+    *surface = {display, 0, nullptr, true, false, 0, nullptr, None, None, place.width, place.height};
     const int screen = DefaultScreen(display);
-    XVisualInfo* visual = glXChooseVisual(display, screen, deep);
-    if (!visual)
-        visual = glXChooseVisual(display, screen, shallow);
+    XVisualInfo* visual = ChooseOwnVisual(display, screen, place.width, place.height, samples);
     if (!visual) {
         *error = "no double-buffered OpenGL visual with a depth buffer";
         return false;
@@ -209,17 +317,17 @@ bool OpenOwnWindowAt(Display* display, const XSizeHints& place, GlxSurface* surf
     return made;
 }
 
-bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error)
+bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error, OwnSamples samples)
 {
     XSizeHints place{};
     place.width = width;
     place.height = height;
-    return OpenOwnWindowAt(display, place, surface, error);
+    return OpenOwnWindowAt(display, place, surface, error, samples);
 }
 
 bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::string* error)
 {
-    *surface = {display, window, nullptr, false, false, nullptr, None, None, 0, 0};
+    *surface = {display, window, nullptr, false, false, 0, nullptr, None, None, 0, 0};
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes)) {
         char id[32];

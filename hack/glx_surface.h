@@ -19,6 +19,7 @@ struct GlxSurface {
     GLXContext context;
     bool ownWindow;       // we made the window and destroy it on close
     bool doubleBuffered;  // swap after a frame, else flush
+    int samples;          // per pixel, of a multisampled visual; else 0
     // Non-null: frames are copied to the window with glXCopySubBufferMESA and never swapped,
     // so the back buffer keeps every frame's pixels.
     void (*copySubBuffer)(Display*, GLXDrawable, int, int, int, int);
@@ -32,16 +33,24 @@ struct GlxSurface {
 // is gone (see SurfaceLost); others are ignored. Call once after opening the display.
 void InstallQuietErrorHandler();
 
+// Whether a window of our own is multisampled: where that is cheap (the hack's choice: on a
+// graphics card, or on a software renderer no larger than a preview), never, or wherever
+// the driver lists a four-sample twin of its visual (for the benches).
+enum class OwnSamples { WhereCheap, Never, Everywhere };
+
 // A resizable top-level window named "ORVIK KV27" of class "orvik-kv27", "XScreenSaver",
-// with a double-buffered RGBA visual and a depth buffer, mapped, its context current. It
-// takes the place's size and position, and the window manager is given the place as the
-// window's normal hints (USPosition, USSize: what the user asked for).
-bool OpenOwnWindowAt(Display* display, const XSizeHints& place, GlxSurface* surface, std::string* error);
+// with a double-buffered RGBA visual and a depth buffer, mapped, its context current; with
+// four samples per pixel as `samples` says. It takes the place's size and position, and the
+// window manager is given the place as the window's normal hints (USPosition, USSize: what
+// the user asked for).
+bool OpenOwnWindowAt(Display* display, const XSizeHints& place, GlxSurface* surface, std::string* error,
+                     OwnSamples samples = OwnSamples::WhereCheap);
 
 // The same at (0, 0), the window manager free to place it.
-bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error);
+bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error,
+                   OwnSamples samples = OwnSamples::WhereCheap);
 
-// A context for the visual window already has, current on it; watches it for exposure, size
+// A context for the visual window already has (multisampled if it is), current on it; watches it for exposure, size
 // changes and destruction (never for input). An input-only window has nothing to draw on: false,
 // with the window kept in the surface so that its end can be waited for.
 bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::string* error);

@@ -24,7 +24,8 @@ protected:
             return;
         InstallQuietErrorHandler();
         std::string error;
-        ASSERT_TRUE(OpenOwnWindow(display, FrontViewSize, FrontViewSize, &surface, &error)) << error;
+        // The golden is a picture with one sample a pixel, as the saver draws it full screen.
+        ASSERT_TRUE(OpenOwnWindow(display, FrontViewSize, FrontViewSize, &surface, &error, OwnSamples::Never)) << error;
         SaverSettings = FrontViewSettings();
         SetupScene(FrontViewSize, FrontViewSize);
     }
