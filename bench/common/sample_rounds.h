@@ -46,7 +46,7 @@ template <typename RunTurns>
 void ReportSampleRounds(const SampleBenchPlan& plan, RunTurns runTurns)
 {
     const char* const names[] = {"bare window", "watch, 1 sample", "watch, 4 samples"};
-    std::printf("%ld turns (%ld frames) a run, %d interleaved rounds, medians\n", plan.turns.turns,
+    std::printf("whole turns a run: %ld (%ld frames); %d interleaved rounds, medians\n", plan.turns.turns,
                 plan.turns.turnFrames, plan.turns.rounds);
     std::printf("%-12s %-18s %8s %10s %10s %8s\n", "size", "case", "samples", "frames/s", "CPU s/s", "ratio");
     for (const auto& [width, height] : plan.sizes) {
