@@ -123,6 +123,13 @@ bool DescribedAsCopying(HDC deviceContext, int format)
            (descriptor.dwFlags & PFD_SWAP_COPY) != 0;
 }
 
+// What the format promises of its back buffer after a swap (see the head of this file), its
+// attributes as read.
+bool KeepsPixels(const FormatQuery& query, int format, const FormatAttributes& read)
+{
+    return read.swapMethod == WGL_SWAP_COPY_ARB || DescribedAsCopying(query.deviceContext, format);
+}
+
 // Every format the driver lists, as ChooseSurface compares them.
 std::vector<SurfaceDescription> DescribeFormats(const FormatQuery& query)
 {
@@ -141,8 +148,7 @@ std::vector<SurfaceDescription> DescribeFormats(const FormatQuery& query)
             description.traits.push_back(read.laterValues[2]);  // sRGB writes
             description.samples = read.laterValues[0] ? read.laterValues[1] : 0;
         }
-        description.keepsPixels =
-            read.swapMethod == WGL_SWAP_COPY_ARB || DescribedAsCopying(query.deviceContext, format);
+        description.keepsPixels = KeepsPixels(query, format, read);
         formats.push_back(std::move(description));
     }
     return formats;
@@ -185,8 +191,7 @@ bool FormatKeepsPixels(int format)
 {
     bool keeps = false;
     WithProbeContext(format, [&](const FormatQuery& query) {
-        keeps = DescribedAsCopying(query.deviceContext, format) ||
-                ReadAttributes(query, format).swapMethod == WGL_SWAP_COPY_ARB;
+        keeps = KeepsPixels(query, format, ReadAttributes(query, format));
     });
     return keeps;
 }
