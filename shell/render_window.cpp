@@ -184,13 +184,9 @@ void OnDisplayChange(HWND window)
 void OnPaint(HWND window)
 {
     // Only the system and the frame timer ask for frames, by invalidating the window: a paint
-    // with nothing invalid was posted by another program and is only acknowledged.
-    if (!GetUpdateRect(window, nullptr, FALSE)) {
-        PAINTSTRUCT paint;
-        BeginPaint(window, &paint);
-        EndPaint(window, &paint);
+    // with nothing invalid was posted by another program, and there is nothing to validate.
+    if (!GetUpdateRect(window, nullptr, FALSE))
         return;
-    }
     // A paint the system asks for (the window shown, uncovered or moved) may follow pixels
     // lost from the buffer: that frame clears whole.
     if (!Frames.frameAsked)
