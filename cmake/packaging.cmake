@@ -76,6 +76,7 @@ set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/orvik-kv27.ico)
 set(CPACK_NSIS_SIDE_PICTURE ${PROJECT_SOURCE_DIR}/resources/installer_side.bmp)
 set(CPACK_NSIS_INSTALLED_README ${KV27_INSTALLED_README})
 set(CPACK_NSIS_README_MARKER "${KV27_README_MARKER_LINE}")
+set(CPACK_NSIS_COPYRIGHT "© ${KV27_COPYRIGHT}")
 
 # Signing: one script signs a file given as KV27_SIGN_FILE (makensis's !finalize and
 # !uninstfinalize hand it the installer and the uninstaller) or, run by CPack before it packs,

@@ -23,7 +23,9 @@ add_library(kv27_platform OBJECT ${KV27_PLATFORM_SOURCES})
 target_link_libraries(kv27_platform PUBLIC kv27_saver)
 
 # The version header and the manifest the .rc includes, both with the version of
-# project(... VERSION ...).
+# project(... VERSION ...). The copyright holder, as LICENSE names it, for the saver's and the
+# installer's version resources and the readme.
+set(KV27_COPYRIGHT "2026-2027 The ORVIK KV27 developers")
 configure_file(resources/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h @ONLY)
 configure_file(resources/orvik-kv27.manifest.in ${CMAKE_BINARY_DIR}/generated/orvik-kv27.manifest @ONLY)
 # The resources, linked into the saver and into every test that loads them.
