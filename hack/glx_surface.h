@@ -50,9 +50,10 @@ bool OpenOwnWindowAt(Display* display, const XSizeHints& place, GlxSurface* surf
 bool OpenOwnWindow(Display* display, int width, int height, GlxSurface* surface, std::string* error,
                    OwnSamples samples = OwnSamples::WhereCheap);
 
-// A context for the visual window already has (multisampled if it is), current on it; watches it for exposure, size
-// changes and destruction (never for input). An input-only window has nothing to draw on: false,
-// with the window kept in the surface so that its end can be waited for.
+// A context for the visual window already has (multisampled if it is), current on it;
+// watches it for exposure, size changes and destruction (never for input). An input-only
+// window has nothing to draw on: false, with the window kept in the surface so that its end
+// can be waited for.
 bool AttachToWindow(Display* display, Window window, GlxSurface* surface, std::string* error);
 
 // Handles the pending events. False once the window is destroyed, the window manager asks

@@ -226,9 +226,8 @@ void RunFrames(GlxSurface* surface, const HackOptions& options)
         WaitForSurfaceEvent(*surface, due ? options.delayMicroseconds
                                           : std::max(options.delayMicroseconds, IdleWaitMicroseconds));
     }
-    if (!SurfaceLost(*surface)) {
+    if (!SurfaceLost(*surface))
         ReleaseScene();
-    }
 }
 
 // A window we may not draw on still is ours until it goes: XScreenSaver restarts a hack

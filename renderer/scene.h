@@ -4,8 +4,8 @@
 struct Viewport;
 
 // Viewport, projection and camera, light, default material, textures, fixed state, the
-// hands' least width (one pixel of this size) and the part lists. Needs the render window's GL context current. Repeated calls release
-// what the call before them made.
+// hands' least width (one pixel of this size) and the part lists. Needs the render window's
+// GL context current. Repeated calls release what the call before them made.
 void SetupScene(int width, int height);
 
 // Viewport and projection (the camera included) for one watch; cheap enough for every frame.
