@@ -145,7 +145,9 @@ Display* OpenDisplayOnItsScreen(const char* name, std::string* error)
 
 // The own window's size and place on a screen of the given size, as the window manager is
 // told them: 800 x 600 unless --geometry gives a size, a negative offset counted from the
-// right or bottom edge; USSize and USPosition for what --geometry gave.
+// right or bottom edge; USSize and USPosition for what --geometry gave, and with a position
+// the corner its offsets count from as the window's gravity, so that a window manager puts
+// that corner of its frame, decorations and all, where the offsets say (as X programs do).
 XSizeHints OwnWindowPlace(const WindowGeometry& geometry, int screenWidth, int screenHeight)
 {
     XSizeHints place{};
@@ -161,8 +163,12 @@ XSizeHints OwnWindowPlace(const WindowGeometry& geometry, int screenWidth, int s
         place.x = geometry.given & XNegative ? screenWidth - place.width + geometry.x : geometry.x;
     if (geometry.given & YValue)
         place.y = geometry.given & YNegative ? screenHeight - place.height + geometry.y : geometry.y;
-    if (geometry.given & (XValue | YValue))
-        place.flags |= USPosition;
+    if (geometry.given & (XValue | YValue)) {
+        const bool right = geometry.given & XNegative, bottom = geometry.given & YNegative;
+        place.win_gravity =
+            bottom ? (right ? SouthEastGravity : SouthWestGravity) : (right ? NorthEastGravity : NorthWestGravity);
+        place.flags |= USPosition | PWinGravity;
+    }
     return place;
 }
 

@@ -547,21 +547,23 @@ TEST_F(HackWindow, OwnWindowFollowsAResizeAndClosesOnTheDeleteRequest)
 
 // -geometry (and --geometry) as X programs read it: the own window takes the size and place,
 // a negative offset counted from the right or bottom edge of the 1280 x 1024 screen, and the
-// window manager is told the user asked for them.
+// window manager is told the user asked for them and, with a position, from which corner it
+// counts (the window's gravity), so that it keeps that corner of a decorated frame in place.
 TEST_F(HackWindow, GeometryGivesTheOwnWindowsSizeAndPlace)
 {
     struct GeometryCase {
         const char* option;
         const char* geometry;
         int x, y, width, height;
-        long hints;  // USPosition, USSize
+        long hints;   // USPosition, USSize
+        int gravity;  // the window's gravity; 0 where none is given
     };
     const GeometryCase cases[] = {
-        {"-geometry", "320x200+10+20", 10, 20, 320, 200, USPosition | USSize},
-        {"--geometry", "320x200-0-0", 960, 824, 320, 200, USPosition | USSize},
-        {"-geometry", "300x250-15+40", 965, 40, 300, 250, USPosition | USSize},
-        {"-geometry", "+30-50", 30, 374, 800, 600, USPosition},
-        {"-geometry", "=250x180", 0, 0, 250, 180, USSize},
+        {"-geometry", "320x200+10+20", 10, 20, 320, 200, USPosition | USSize, NorthWestGravity},
+        {"--geometry", "320x200-0-0", 960, 824, 320, 200, USPosition | USSize, SouthEastGravity},
+        {"-geometry", "300x250-15+40", 965, 40, 300, 250, USPosition | USSize, NorthEastGravity},
+        {"-geometry", "+30-50", 30, 374, 800, 600, USPosition, SouthWestGravity},
+        {"-geometry", "=250x180", 0, 0, 250, 180, USSize, 0},
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + c.geometry);
@@ -582,6 +584,7 @@ TEST_F(HackWindow, GeometryGivesTheOwnWindowsSizeAndPlace)
         long supplied = 0;
         ASSERT_TRUE(XGetWMNormalHints(display, own, &hints, &supplied));
         EXPECT_EQ(hints.flags & (USPosition | USSize), c.hints);
+        EXPECT_EQ(hints.flags & PWinGravity ? hints.win_gravity : 0, c.gravity);
         const Silhouette drawn = FindSilhouette(WaitForSteadyFrame(display, own, c.width, c.height, FrameLimit));
         EXPECT_NEAR(drawn.centreX, c.width / 2, 4) << "drawn to the window's size";
         EXPECT_NEAR(drawn.centreY, c.height / 2, 4);
