@@ -1,3 +1,5 @@
+// The choice of a window's surface among those a platform lists: its copy-swap twin, and its
+// four-sample twin where WantsSamples.
 #include "renderer/surface_choice.h"
 
 namespace {
