@@ -6,6 +6,7 @@
 #include "renderer/lighting.h"
 #include "renderer/local_time.h"
 #include "renderer/motion.h"
+#include "renderer/parts/parts.h"
 #include "renderer/stopwatch.h"
 #include "settings/settings_record.h"
 
@@ -18,4 +19,5 @@ void ResetRendererState()
     FrameRegion = {};
     FrameShortcuts = {true, true, true, true};
     ScaleLightByBrightness(100);
+    SetLeastHandWidth(0);
 }
