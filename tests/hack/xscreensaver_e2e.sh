@@ -39,13 +39,28 @@ chown -R nobody:nogroup "$home"
 
 daemon_answers() { xscreensaver-command -version >/dev/null 2>&1; }
 
-e2e_start daemon "$E2E_WORK/daemon.out" setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin USER=nobody LOGNAME=nobody \
-    xscreensaver --no-splash --log "$log"
-for ((i = 0; i < StartLimit * 10; i++)); do
-    daemon_answers && break
-    sleep 0.1
-done
+# start_daemon: starts the daemon as nobody; true once it answers.
+start_daemon() {
+    local i
+    e2e_start daemon "$E2E_WORK/daemon.out" setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin USER=nobody LOGNAME=nobody \
+        xscreensaver --no-splash --log "$log"
+    for ((i = 0; i < StartLimit * 10; i++)); do
+        daemon_answers && return 0
+        e2e_running "$daemon" || break
+        sleep 0.1
+    done
+    daemon_answers
+}
+
+# HACK: on a loaded machine Debian's 6.06 daemon has been seen to exit with status 1 and no
+# word right after "running in process", before it looks at the display: then once more,
+# with what it last said in the log.
+if ! start_daemon; then
+    e2e_log "the daemon did not answer ($(tail -n 1 "$log")); once more"
+    e2e_end "$daemon"
+    start_daemon
+fi
 e2e_check "the daemon answers" daemon_answers
 
 read -r width height left top <<<"$(e2e_watch_box before)"
