@@ -118,9 +118,9 @@ protected:
 
 // The visual a window of its own gets here (llvmpipe, a software renderer): four samples up
 // to the preview's class of size, none above it or when asked for none, four at any size
-// when asked for always; read back from the
-// window's visual and from GL. In the preview's size the screen shows the samples resolved:
-// the same watch as on a window without samples, its edges softened.
+// when asked for always; read back from the window's visual and from GL. In the preview's
+// size the screen shows the samples resolved: the same watch as on a window without
+// samples, its edges softened.
 TEST_F(KeptFrames, OwnWindowSamplesUpToThePreviewsSize)
 {
     const struct SizeCase {
